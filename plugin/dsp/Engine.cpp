@@ -1,0 +1,196 @@
+// Engine lifecycle: prepare, reset, control targets and filter updates, the tape read.
+#include "Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelu
+{
+
+namespace
+{
+    constexpr double minRate = 8000.0, maxRate = 384000.0;
+    constexpr double smoothingSeconds = 0.025; // every control ramps linearly over 25 ms
+
+    // As juce::approximatelyEqual: within FLT_MIN absolutely, or FLT_EPSILON relatively.
+    bool nearlyEqual (float a, float b) noexcept
+    {
+        const float diff = std::abs (a - b);
+        return diff <= 1.1754944e-38f || diff <= 1.1920929e-7f * std::max (std::abs (a), std::abs (b));
+    }
+
+    float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
+}
+
+template <typename Fn>
+void Engine::forEachChainStage (Fn&& fn)
+{
+    fn (equaliser);
+    fn (compressor);
+    fn (multiband);
+    fn (resonance);
+    fn (airShelf);
+    fn (width);
+    fn (hiss);
+    fn (loudnessMatch);
+    fn (ceiling);
+}
+
+Engine::Engine() = default;
+
+void Engine::prepare (double newSampleRate, int maximumBlockSize, const Parameters& p)
+{
+    sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, minRate, maxRate) : 48000.0;
+    maxBlockSize = std::max (1, maximumBlockSize);
+
+    // Three half-band stages (8x), equiripple FIR at maximum quality, integer latency.
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+    oversampler->initProcessing ((size_t) maxBlockSize);
+    oversamplerLatency = (int) std::lround (oversampler->getLatencyInSamples());
+
+    tapeDelay = std::max (4, (int) std::lround (0.0015 * sampleRate)); // 1.5 ms tape base delay
+    lookahead = std::max (1, (int) std::lround (0.01 * sampleRate));   // 10 ms dynamics lookahead
+    latency = oversamplerLatency + lookahead + tapeDelay;
+
+    work.setSize (2, maxBlockSize, false, true, true);
+    frames.resize ((size_t) maxBlockSize);
+    volumeGain.resize ((size_t) maxBlockSize);
+    focusWeight.resize ((size_t) maxBlockSize);
+
+    preDelay.setLength (oversamplerLatency + 1);
+    lookaheadWet.setLength (lookahead + 1);
+    lookaheadDry.setLength (lookahead + 1);
+    // Room for the base delay, 1 ms of modulation and the interpolator's reach.
+    tape.setLength ((int) std::floor (0.001 * sampleRate) + tapeDelay + 16);
+    deltaDry.setLength (tapeDelay + 1);
+
+    transientFocus.prepare (sampleRate);
+    modulation.prepare (sampleRate);
+    harmonicLayer.prepare (sampleRate);
+    tapeMotion.prepare (sampleRate);
+    forEachChainStage ([this] (auto& stage) { stage.prepare (sampleRate); });
+
+    smoothingSteps = (int) std::floor (smoothingSeconds * sampleRate);
+    for (auto& s : smoothers)
+        s.reset (smoothingSteps);
+
+    setTargets (p, true);
+    reset();
+}
+
+void Engine::reset()
+{
+    if (oversampler != nullptr)
+        oversampler->reset();
+
+    work.clear();
+    for (auto* line : { &preDelay, &lookaheadWet, &lookaheadDry, &tape, &deltaDry })
+        line->clear();
+
+    for (auto& s : sections)
+        s.setIdentity();
+
+    generator.state = XorShift::seed;
+    transientFocus.reset();
+    modulation.reset();
+    harmonicLayer.reset();
+    tapeMotion.reset();
+    forEachChainStage ([] (auto& stage) { stage.reset(); });
+
+    std::fill (volumeGain.begin(), volumeGain.end(), 1.0f);
+    std::fill (focusWeight.begin(), focusWeight.end(), 1.0f);
+
+    filterCountdown = 0;
+    meters = {};
+    inputPeak = outputPeak = maxReductionDb = maxResCutDb = 0.0f;
+    loudnessDeltaDb = gainMatchDb = 0.0f;
+
+    updateFilters (currentFrame());
+}
+
+void Engine::setTargets (const Parameters& p, bool immediate)
+{
+    float t[numFrameMembers];
+
+    const float w = std::clamp (finiteOr (p.warmth, 0.0f) / 100.0f, 0.0f, 1.0f);
+    t[0] = 1.0f - (1.0f - w) * (1.0f - w); // warmth shaped: fast rise, gentle top
+    t[1] = std::clamp (finiteOr (p.tone, 0.0f) / 100.0f, -1.0f, 1.0f);
+    t[2] = std::clamp (finiteOr (p.mix, 100.0f) / 100.0f, 0.0f, 1.0f);
+    t[3] = std::clamp (finiteOr (p.output, 0.0f), -12.0f, 12.0f);
+    t[4] = p.bypass ? 1.0f : 0.0f;
+
+    const auto& character = characterValues (p.character);
+    t[5] = p.motion ? character.motionDepth : 0.0f;
+    t[6] = character.driveGain;
+    t[7] = character.driveBias;
+
+    for (int i = 0; i < numDetailControls; ++i)
+    {
+        const auto& row = detailControls[i];
+        const float v = p.*detailMembers[i];
+        t[firstDetailMember + i] = std::isfinite (v) ? std::clamp (v, row.min, row.max) : row.defaultValue;
+    }
+
+    t[37] = p.safety ? 1.0f : 0.0f;
+    t[38] = character.lowWeight;
+    t[39] = character.highWeight;
+    t[40] = p.gainMatch ? 1.0f : 0.0f;
+    t[41] = p.delta ? 1.0f : 0.0f;
+    t[42] = std::clamp (finiteOr (p.driveFocus, 0.0f), -100.0f, 100.0f);
+    t[43] = std::clamp (finiteOr (p.lfoDepth, 0.0f), -100.0f, 100.0f);
+    t[44] = std::clamp (finiteOr (p.envDepth, 0.0f), -100.0f, 100.0f);
+
+    for (int k = 0; k < numFrameMembers; ++k)
+    {
+        auto& s = smoothers[(size_t) k];
+        if (immediate)
+            s.setCurrentAndTargetValue (t[k]);
+        else if (! nearlyEqual (t[k], s.getTargetValue()))
+            s.setTargetValue (t[k]);
+    }
+}
+
+void Engine::updateFilters (const Frame& f)
+{
+    forEachChainStage ([&f] (auto& stage) { stage.update (f); });
+}
+
+Engine::Frame Engine::currentFrame() const noexcept
+{
+    Frame f {};
+    for (int k = 0; k < numFrameMembers; ++k)
+        f.*frameMembers[k] = smoothers[(size_t) k].getCurrentValue();
+    return f;
+}
+
+Engine::Frame Engine::targetFrame() const noexcept
+{
+    Frame f {};
+    for (int k = 0; k < numFrameMembers; ++k)
+        f.*frameMembers[k] = smoothers[(size_t) k].getTargetValue();
+    return f;
+}
+
+float Engine::readTape (int channel, float delaySamples) const noexcept
+{
+    const auto& line = tape.line (channel == 0 ? 0 : 1);
+    const int n = (int) line.size();
+
+    float pos = (float) tape.position() - (std::isfinite (delaySamples) ? delaySamples : 0.0f);
+    while (pos < 0.0f)
+        pos += (float) n;
+
+    const int i = (int) pos;
+    const float t = pos - (float) i;
+    const float ym1 = line[(size_t) ((i + n - 1) % n)];
+    const float y0 = line[(size_t) (i % n)];
+    const float y1 = line[(size_t) ((i + 1) % n)];
+    const float y2 = line[(size_t) ((i + 2) % n)];
+
+    // Catmull-Rom cubic through the four points.
+    return y0 + 0.5f * t * ((y1 - ym1) + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2)
+                                            + t * (3.0f * (y0 - y1) + y2 - ym1)));
+}
+
+} // namespace kelu

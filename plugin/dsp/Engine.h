@@ -1,0 +1,120 @@
+// kelu::Engine: the whole real-time signal chain. Prepared off the audio thread, then
+// processes blocks in place on the audio thread without allocating or locking.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "AirShelf.h"
+#include "Compressor.h"
+#include "ControlTables.h"
+#include "Equaliser.h"
+#include "Frame.h"
+#include "HarmonicLayer.h"
+#include "Hiss.h"
+#include "LoudnessMatch.h"
+#include "Modulation.h"
+#include "Multiband.h"
+#include "Parameters.h"
+#include "ResonanceSuppressor.h"
+#include "SafetyCeiling.h"
+#include "StereoDelay.h"
+#include "StereoWidth.h"
+#include "TapeMotion.h"
+#include "TransientFocus.h"
+#include "VisualData.h"
+
+namespace kelu
+{
+
+class Engine
+{
+public:
+    using Frame = kelu::Frame;
+
+    Engine();
+
+    void prepare (double sampleRate, int maximumBlockSize, const Parameters& p);
+    void reset();
+    void process (juce::AudioBuffer<float>& buffer, const Parameters& p);
+
+    void setTargets (const Parameters& p, bool immediate);
+    void updateFilters (const Frame& f);
+
+    float random() noexcept { return generator.nextBipolar(); }
+    float readTape (int channel, float delaySamples) const noexcept;
+
+    void setVisualData (VisualData* data) noexcept { visualData = data; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getMaximumBlockSize() const noexcept { return maxBlockSize; }
+    int getLatency() const noexcept { return latency; }
+    int getOversamplerLatency() const noexcept { return oversamplerLatency; }
+    int getLookahead() const noexcept { return lookahead; }
+    int getTapeDelay() const noexcept { return tapeDelay; }
+    int getSmoothingSteps() const noexcept { return smoothingSteps; }
+    Frame currentFrame() const noexcept; // the smoothers' current values
+    Frame targetFrame() const noexcept;  // the smoothers' targets
+
+    // Published after every block, in this order.
+    float inputPeak = 0.0f;
+    float outputPeak = 0.0f;
+    float maxReductionDb = 0.0f;
+    float maxResCutDb = 0.0f;
+    float loudnessDeltaDb = 0.0f;
+    float gainMatchDb = 0.0f;
+
+private:
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    void passControl (const float* left, const float* right, int n);
+    void passHarmonics (int n);
+    void passMain (juce::AudioBuffer<float>& buffer, int startSample, int n);
+    void writeScopeValues() noexcept;
+    template <typename Fn> void forEachChainStage (Fn&& fn);
+
+    // Configuration, set by prepare.
+    double sampleRate = 48000.0;
+    int maxBlockSize = 512;
+    int oversamplerLatency = 0; // b
+    int tapeDelay = 72;         // e
+    int lookahead = 480;        // h
+    int latency = 552;
+    int smoothingSteps = 1200;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    juce::AudioBuffer<float> work;
+    std::vector<Frame> frames;
+    std::vector<float> volumeGain, focusWeight;
+
+    StereoDelay preDelay, lookaheadWet, lookaheadDry, tape, deltaDry;
+
+    std::array<Biquad, section::count> sections {};
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numFrameMembers> smoothers;
+    XorShift generator;
+    int filterCountdown = 0;
+    BlockMeters meters;
+    StageResources shared { sections.data(), &generator };
+
+    // Stages, in signal order.
+    TransientFocus transientFocus;
+    Modulation modulation { generator };
+    HarmonicLayer harmonicLayer;
+    Equaliser equaliser { shared };
+    Compressor compressor { shared };
+    Multiband multiband { shared };
+    ResonanceSuppressor resonance { shared };
+    AirShelf airShelf { shared };
+    StereoWidth width { shared };
+    Hiss hiss { shared };
+    TapeMotion tapeMotion;
+    LoudnessMatch loudnessMatch { shared };
+    SafetyCeiling ceiling { shared };
+
+    VisualData* visualData = nullptr;
+};
+
+} // namespace kelu

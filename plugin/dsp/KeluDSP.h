@@ -1,0 +1,7 @@
+// KeluDSP: the sound engine in namespace kelu, its tables and its shared pieces.
+#pragma once
+
+#include "ControlTables.h"
+#include "Engine.h"
+#include "Parameters.h"
+#include "VisualData.h"

@@ -1,0 +1,31 @@
+// The engine's one-pole convention: s += (x - s) * c, with c from a time constant or a corner.
+#pragma once
+
+#include <cmath>
+
+namespace kelu
+{
+
+inline constexpr double twoPi = 6.283185307179586476925286766559;
+
+// c = 1 - exp(-1 / (t * rate)) for a time constant of t seconds.
+inline float timeCoefficient (double seconds, double rate) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (seconds * rate)));
+}
+
+// c = 1 - exp(-2 pi f / rate) for a corner frequency f.
+inline float cornerCoefficient (double hz, double rate) noexcept
+{
+    return (float) (1.0 - std::exp (-twoPi * hz / rate));
+}
+
+// Time coefficient from a control in milliseconds, never faster than 0.1 ms.
+inline float msCoefficient (float ms, double rate) noexcept
+{
+    return timeCoefficient ((double) std::fmax (ms, 0.1f) * 0.001, rate);
+}
+
+inline float sanitise (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+} // namespace kelu

@@ -1,0 +1,44 @@
+// The contract every stage of the main chain shares:
+//   explicit Stage (StageResources)            borrow engine-owned sections / generator
+//   void prepare (double sampleRate)           fixed coefficients for the rate
+//   void reset()                               clear all signal state, keep settings
+//   void update (const Frame&)                 coefficients that follow the smoothed controls
+//   void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&)   one sample in place
+#pragma once
+
+#include "Biquad.h"
+#include "Frame.h"
+#include "XorShift.h"
+
+namespace kelu
+{
+
+struct Stereo
+{
+    float left = 0.0f, right = 0.0f;
+};
+
+// Engine-owned resources a stage may borrow.
+struct StageResources
+{
+    Biquad* sections = nullptr; // the engine's array of section::count sections
+    XorShift* random = nullptr; // the engine's generator
+};
+
+// Signals of the current sample that stages read besides the one they transform.
+struct ChainTaps
+{
+    Stereo equalised;       // equaliser output before the lookahead delay
+    Stereo dry;             // dry signal aligned with the lookahead
+    float compGain = 1.0f;  // the compressor's gain for this sample
+    float wet = 0.0f;       // the mix step's wet amount
+};
+
+// Block maxima the stages raise; cleared at the start of every block.
+struct BlockMeters
+{
+    float maxReductionDb = 0.0f;
+    float maxResCutDb = 0.0f;
+};
+
+} // namespace kelu

@@ -1,0 +1,107 @@
+// The processor shell: construction, buses, the block step, latency and meters.
+#include "PluginProcessor.h"
+
+#include "PluginEditor.h"
+
+KeluAudioProcessor::KeluAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, "KELU_STATE", createLayout())
+{
+    clearMeters();
+
+    for (size_t k = 0; k < rawValues.size(); ++k)
+        rawValues[k] = apvts.getRawParameterValue (ids[k]);
+
+    engine.setVisualData (&visualData);
+}
+
+KeluAudioProcessor::~KeluAudioProcessor() = default;
+
+void KeluAudioProcessor::clearMeters()
+{
+    for (auto& m : meterValues)
+        m.exchange (0.0f);
+}
+
+void KeluAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, parameters());
+    setLatencySamples (engine.getLatency());
+    clearMeters();
+}
+
+void KeluAudioProcessor::releaseResources()
+{
+    engine.reset();
+}
+
+void KeluAudioProcessor::reset()
+{
+    engine.reset();
+    clearMeters();
+}
+
+void KeluAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    render (buffer, false);
+}
+
+void KeluAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    render (buffer, true);
+}
+
+kelu::Parameters KeluAudioProcessor::blockParameters (bool bypassed) const
+{
+    auto p = parameters();
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            p.bpm = position->getBpm().orFallback (120.0);
+            p.ppqPosition = position->getPpqPosition().orFallback (-1.0);
+            p.playing = position->getIsPlaying();
+        }
+    }
+
+    if (bypassed)
+        p.bypass = true;
+
+    return p;
+}
+
+void KeluAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool bypassed)
+{
+    engine.process (buffer, blockParameters (bypassed));
+
+    const float published[] = { engine.inputPeak,      engine.outputPeak,      engine.maxReductionDb,
+                                engine.maxResCutDb,    engine.loudnessDeltaDb, engine.gainMatchDb };
+    for (size_t k = 0; k < meterValues.size(); ++k)
+        meterValues[k].store (published[k], std::memory_order_relaxed);
+}
+
+juce::AudioProcessorParameter* KeluAudioProcessor::getBypassParameter() const
+{
+    return apvts.getParameter (ids[kelu::bypassIndex]);
+}
+
+bool KeluAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+juce::AudioProcessorEditor* KeluAudioProcessor::createEditor()
+{
+    return new KeluAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KeluAudioProcessor();
+}

@@ -1,0 +1,50 @@
+// A minimal liblilv-based LV2 host that loads one plug-in from one bundle and runs audio through it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kelutest
+{
+
+class Lv2Host
+{
+public:
+    Lv2Host();
+    ~Lv2Host();
+
+    Lv2Host (const Lv2Host&) = delete;
+    Lv2Host& operator= (const Lv2Host&) = delete;
+
+    // Loads the bundle directory (only that bundle), instantiates the plug-in with the
+    // given URI, connects every port and activates it. On failure returns false and
+    // lastError() says why; a host that failed to load stays empty and safe to destroy.
+    bool load (const std::string& bundleDir, const std::string& uri, double sampleRate, int maxBlock);
+
+    const std::string& lastError() const { return error; }
+
+    int numAudioInputs() const;
+    int numAudioOutputs() const;
+    std::string pluginName() const;
+
+    // Drives the lv2:enabled port; false asks the plug-in to bypass itself.
+    void setEnabled (bool shouldBeEnabled);
+
+    // Queues a patch:Set of the parameter property (a URI such as "<plugin uri>:output") to
+    // the given plain value; it is delivered at frame 0 of the next run's input sequence.
+    void setParameter (const std::string& propertyUri, float value);
+
+    // Last value the plug-in wrote to its latency output port (0 if it has none).
+    float latency() const;
+
+    // in must hold numAudioInputs() channel pointers and out numAudioOutputs(); a null
+    // channel reads as silence / is discarded. Longer calls are split into maxBlock chunks.
+    void run (const float* const* in, float* const* out, int numSamples);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    std::string error;
+};
+
+} // namespace kelutest
