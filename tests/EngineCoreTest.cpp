@@ -28,6 +28,8 @@ struct LatencyCase
     int tapeDelay, lookahead;
 };
 
+void PrintTo (const LatencyCase& c, std::ostream* os) { *os << c.hostRate << " Hz"; }
+
 class EngineLatency : public ::testing::TestWithParam<LatencyCase> {};
 
 TEST_P (EngineLatency, IsOversamplerPlusLookaheadPlusTape)

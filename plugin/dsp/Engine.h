@@ -13,9 +13,11 @@
 #include "Compressor.h"
 #include "ControlTables.h"
 #include "Equaliser.h"
+#include "FilterDesign.h"
 #include "Frame.h"
 #include "HarmonicLayer.h"
 #include "Hiss.h"
+#include "KWeighting.h"
 #include "LoudnessMatch.h"
 #include "Modulation.h"
 #include "Multiband.h"
@@ -35,6 +37,7 @@ class Engine
 {
 public:
     using Frame = kelu::Frame;
+    using KWeighted = kelu::KWeighted;
 
     Engine();
 
@@ -49,6 +52,24 @@ public:
     float readTape (int channel, float delaySamples) const noexcept;
 
     void setVisualData (VisualData* data) noexcept { visualData = data; }
+
+    // Filter designs: coefficients already divided by a0, float from double arithmetic.
+    static Coefficients peak (double sampleRate, float hz, float q, float gainDb) noexcept
+    {
+        return designPeak (sampleRate, hz, q, gainDb);
+    }
+    static Coefficients shelf (double sampleRate, float hz, float gainDb, bool high) noexcept
+    {
+        return designShelf (sampleRate, hz, gainDb, high);
+    }
+    static Coefficients bandpass (double sampleRate, float hz, float q) noexcept
+    {
+        return designBandpass (sampleRate, hz, q);
+    }
+
+    // Curves for display, callable from any thread without an engine.
+    static float colourResponseDb (const Parameters& p, float hz);   // equaliser and air, dB at 48 kHz
+    static float saturationTransfer (const Parameters& p, float x);  // the drive stage's static curve
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maxBlockSize; }

@@ -3,5 +3,6 @@
 
 #include "ControlTables.h"
 #include "Engine.h"
+#include "OnePole.h"
 #include "Parameters.h"
 #include "VisualData.h"

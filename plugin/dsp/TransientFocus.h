@@ -9,18 +9,18 @@ namespace kelu
 class TransientFocus
 {
 public:
-    void prepare (double rate) { sampleRate = rate; }
-    void reset() { transientValue = 0.0f; focus = 1.0f; }
+    void prepare (double rate);
+    void reset() { fast = slow = transientValue = 0.0f; focus = 1.0f; }
 
     // peak: max(|left|, |right|) of the input sample; returns the sample's drive-focus weight.
-    float process (float, const Frame&) noexcept { return focus; }
+    float process (float peak, const Frame& f) noexcept;
 
     float transient() const noexcept { return transientValue; }
     float weight() const noexcept { return focus; }
 
 private:
-    double sampleRate = 48000.0;
-    float transientValue = 0.0f, focus = 1.0f;
+    float fast = 0.0f, slow = 0.0f, transientValue = 0.0f, focus = 1.0f;
+    float fastAttack = 0.0f, fastRelease = 0.0f, slowAttack = 0.0f, slowRelease = 0.0f, focusGlide = 0.0f;
 };
 
 } // namespace kelu
