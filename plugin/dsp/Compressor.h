@@ -1,6 +1,12 @@
-// Stereo-linked feed-forward peak compressor with lookahead; its gain also scales the multiband detector.
+// Stereo-linked, hard-knee, feed-forward peak compressor with lookahead. The detector reads the
+// equalised signal before the lookahead delay and the gain lands on the delayed signal, so the
+// gain moves ahead of the sound that causes it. The same gain scales the multiband detector.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
+#include "OnePole.h"
 #include "Stage.h"
 
 namespace kelu
@@ -12,12 +18,60 @@ public:
     explicit Compressor (StageResources) {}
 
     void prepare (double rate) { sampleRate = rate; }
-    void reset() {}
-    void update (const Frame&) {}
-    void process (const Frame&, Stereo&, ChainTaps&, BlockMeters&) noexcept {}
+
+    void reset() noexcept
+    {
+        envelope = 0.0f;
+        reduction = 0.0f;
+    }
+
+    void update (const Frame& f) noexcept
+    {
+        attackCoeff = msCoefficient (f.attack, sampleRate);
+        releaseCoeff = msCoefficient (f.release, sampleRate);
+    }
+
+    // io is the delayed signal q_d; taps.equalised the undelayed q. Writes taps.compGain.
+    void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+    {
+        // With no amount the reduction stays +0 and the makeup term is 0, so the gain is
+        // 10^0, exactly 1, and the stage passes its input bit for bit.
+        const float amount = std::sqrt (std::clamp (f.warmthAmount * f.compression / 100.0f, 0.0f, 1.0f));
+
+        const float peak = std::max (std::abs (taps.equalised.left), std::abs (taps.equalised.right));
+        envelope += (peak - envelope) * (peak > envelope ? attackCoeff : releaseCoeff);
+
+        const float over = 20.0f * std::log10 (std::max (envelope, 1.0e-8f)) - f.threshold;
+        const float slope = 1.0f - 1.0f / std::max (f.ratio, 1.0f);
+        const float target = -std::max (over, 0.0f) * slope * amount;
+
+        // More reduction is taken at once; less is given back at the release rate.
+        if (reduction > target)
+            reduction = target;
+        else
+            reduction += (target - reduction) * releaseCoeff;
+
+        const float gain = std::pow (10.0f, (amount * f.makeup + reduction) / 20.0f);
+        meters.maxReductionDb = std::max (meters.maxReductionDb, -reduction);
+        taps.compGain = gain;
+        io.left *= gain;
+        io.right *= gain;
+    }
+
+    // Detector level for the scope: -100 while the envelope is practically silent.
+    float levelDb() const noexcept
+    {
+        return envelope > 1.0e-6f ? 20.0f * std::log10 (std::max (envelope, 1.0e-8f)) : -100.0f;
+    }
+
+    // Current reduction as a positive number of dB (+0, never -0, when idle).
+    float reductionDb() const noexcept { return 0.0f - reduction; }
 
 private:
     double sampleRate = 48000.0;
+    float attackCoeff = 0.0f, releaseCoeff = 0.0f;
+    float envelope = 0.0f;  // linear peak envelope
+    float reduction = 0.0f; // dB, 0 or negative
 };
 
 } // namespace kelu

@@ -190,6 +190,18 @@ void Engine::writeScopeValues() noexcept
     v.transient = transientFocus.transient();
     v.focusWeight = transientFocus.weight();
     v.volumeModDb = modulation.volumeModDb();
+    v.compLevelDb = compressor.levelDb();
+    v.compReductionDb = compressor.reductionDb();
+    for (int k = 0; k < Multiband::numBands; ++k)
+    {
+        v.bandLevelDb[k] = multiband.bandLevelDb (k);
+        v.bandGainDb[k] = multiband.bandGainDb (k);
+    }
+    for (int k = 0; k < ResonanceSuppressor::numBands; ++k)
+    {
+        v.resCutDb[k] = resonance.cutDb (k);
+        v.resFreqHz[k] = resonance.bandHz (k);
+    }
 }
 
 } // namespace kelu
