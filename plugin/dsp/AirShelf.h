@@ -1,6 +1,9 @@
-// Air: a high shelf above the air frequency.
+// Air: a high shelf above the air frequency, 0 to +9 dB with air and warmth, on both channels.
 #pragma once
 
+#include <limits>
+
+#include "FilterDesign.h"
 #include "Stage.h"
 
 namespace kelu
@@ -11,14 +14,57 @@ class AirShelf
 public:
     explicit AirShelf (StageResources r) : sections (r.sections + section::airShelf) {}
 
-    void prepare (double rate) { sampleRate = rate; }
-    void reset() {}
-    void update (const Frame&) {}
-    void process (const Frame&, Stereo&, ChainTaps&, BlockMeters&) noexcept {}
+    void prepare (double rate)
+    {
+        sampleRate = rate;
+        forgetDesign();
+    }
+
+    void reset()
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            sections[ch].z1 = sections[ch].z2 = 0.0f;
+        forgetDesign();
+    }
+
+    // Redesigns the pair only when the frequency or the gain has moved since the last design.
+    void update (const Frame& f)
+    {
+        const float gainDb = 0.09f * f.air * f.warmthAmount;
+        if (gainDb == designedGainDb && f.airFreq == designedHz)
+            return;
+
+        designedGainDb = gainDb;
+        designedHz = f.airFreq;
+        const Coefficients c = designShelf (sampleRate, f.airFreq, gainDb, true);
+        sections[0].c = c;
+        sections[1].c = c;
+        shelving = ! (c == Coefficients::identity());
+    }
+
+    void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept
+    {
+        // An identity pair with empty states would only add zeros: leave the samples alone.
+        if (! shelving && sections[0].z1 == 0.0f && sections[0].z2 == 0.0f
+            && sections[1].z1 == 0.0f && sections[1].z2 == 0.0f)
+            return;
+
+        io.left = sections[0].process (io.left);
+        io.right = sections[1].process (io.right);
+    }
 
 private:
+    void forgetDesign() noexcept
+    {
+        designedGainDb = designedHz = std::numeric_limits<float>::quiet_NaN();
+        shelving = ! (sections[0].c == Coefficients::identity()) || ! (sections[1].c == Coefficients::identity());
+    }
+
     Biquad* sections;
     double sampleRate = 48000.0;
+    float designedGainDb = std::numeric_limits<float>::quiet_NaN();
+    float designedHz = std::numeric_limits<float>::quiet_NaN();
+    bool shelving = false;
 };
 
 } // namespace kelu

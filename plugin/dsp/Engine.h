@@ -70,6 +70,10 @@ public:
     // Curves for display, callable from any thread without an engine.
     static float colourResponseDb (const Parameters& p, float hz);   // equaliser and air, dB at 48 kHz
     static float saturationTransfer (const Parameters& p, float x);  // the drive stage's static curve
+    static float lfoShapeValue (int shape, float phase) noexcept      // an LFO shape's value 0..1 at a phase
+    {
+        return Modulation::lfoShapeValue (shape, phase);
+    }
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maxBlockSize; }
@@ -117,6 +121,7 @@ private:
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numFrameMembers> smoothers;
     XorShift generator;
     int filterCountdown = 0;
+    float outputGainDb = 0.0f, outputGain = 1.0f; // the last output gain, to spare a pow per sample
     BlockMeters meters;
     StageResources shared { sections.data(), &generator };
 

@@ -142,7 +142,13 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
         loudnessMatch.process (f, t, taps, meters);
 
         const float active = 1.0f - f.bypass;
-        const float outGain = std::pow (10.0f, f.output * active / 20.0f);
+        const float outDb = f.output * active;
+        if (outDb != outputGainDb)
+        {
+            outputGainDb = outDb;
+            outputGain = std::pow (10.0f, outDb / 20.0f);
+        }
+        const float outGain = outputGain;
         const float vol = volumeGain[(size_t) i];
         const float deltaAmount = f.delta * active;
         Stereo o { outGain * (vol * t.left - deltaAmount * r.left),

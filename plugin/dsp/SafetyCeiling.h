@@ -1,6 +1,13 @@
-// Sample-peak safety ceiling on the output.
+// Sample-peak safety ceiling on the output: instant attack, 45 ms release, faded in with the
+// processing like the gain match.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "LoudnessMatch.h"
+#include "OnePole.h"
 #include "Stage.h"
 
 namespace kelu
@@ -11,13 +18,57 @@ class SafetyCeiling
 public:
     explicit SafetyCeiling (StageResources) {}
 
-    void prepare (double rate) { sampleRate = rate; }
-    void reset() {}
+    void prepare (double rate) { releaseCoeff = timeCoefficient (0.045, rate); }
+
+    void reset() noexcept
+    {
+        gain = 1.0f;
+        ceilingDb = std::numeric_limits<float>::quiet_NaN();
+        meterDb = std::numeric_limits<float>::quiet_NaN();
+    }
+
     void update (const Frame&) {}
-    void process (const Frame&, Stereo&, ChainTaps&, BlockMeters&) noexcept {}
+
+    void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+    {
+        if (f.ceiling != ceilingDb) // follows the smoothed control without a pow per sample
+        {
+            ceilingDb = f.ceiling;
+            ceilingGain = std::pow (10.0f, f.ceiling / 20.0f);
+        }
+
+        // The detector runs whether or not the ceiling is heard, so fading in finds it settled.
+        const float pk = std::max (std::abs (io.left), std::abs (io.right));
+        const float target = pk > ceilingGain ? ceilingGain / pk : 1.0f;
+        if (gain > target)
+            gain = target;
+        else
+            gain += (target - gain) * releaseCoeff;
+
+        const float s = processingFade (taps.wet, f.warmthAmount);
+        const float amount = f.safety * s * s * (3.0f - 2.0f * s);
+        const float finalGain = 1.0f + (gain - 1.0f) * amount;
+        if (finalGain == 1.0f)
+            return;
+
+        io.left *= finalGain;
+        io.right *= finalGain;
+
+        // Raise the block's reduction meter; the log is taken only for a new largest reduction.
+        if (meters.maxReductionDb != meterDb)
+        {
+            meterDb = meters.maxReductionDb;
+            meterGain = std::pow (10.0f, -meterDb / 20.0f);
+        }
+        if (finalGain < meterGain)
+            meters.maxReductionDb = -20.0f * std::log10 (std::max (finalGain, 1.0e-8f));
+    }
 
 private:
-    double sampleRate = 48000.0;
+    float releaseCoeff = 0.0f;
+    float gain = 1.0f;
+    float ceilingDb = std::numeric_limits<float>::quiet_NaN(), ceilingGain = 1.0f;
+    float meterDb = std::numeric_limits<float>::quiet_NaN(), meterGain = 1.0f;
 };
 
 } // namespace kelu

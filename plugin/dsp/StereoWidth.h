@@ -1,4 +1,4 @@
-// Mid/side stereo width.
+// Mid/side stereo width: the side signal scaled by k = 1 + (width / 100 - 1) x warmth.
 #pragma once
 
 #include "Stage.h"
@@ -11,13 +11,21 @@ class StereoWidth
 public:
     explicit StereoWidth (StageResources) {}
 
-    void prepare (double rate) { sampleRate = rate; }
+    void prepare (double) {}
     void reset() {}
     void update (const Frame&) {}
-    void process (const Frame&, Stereo&, ChainTaps&, BlockMeters&) noexcept {}
 
-private:
-    double sampleRate = 48000.0;
+    void process (const Frame& f, Stereo& io, ChainTaps&, BlockMeters&) noexcept
+    {
+        const float k = 1.0f + (f.width / 100.0f - 1.0f) * f.warmthAmount;
+        if (k == 1.0f)
+            return; // unchanged image: keep the samples exactly as they are
+
+        const float mid = (io.left + io.right) * 0.5f;
+        const float side = (io.left - io.right) * 0.5f;
+        io.left = mid + k * side;
+        io.right = mid - k * side;
+    }
 };
 
 } // namespace kelu
