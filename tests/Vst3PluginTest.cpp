@@ -48,13 +48,18 @@ TEST_F (Vst3Plugin, IdentityAsTheHostSeesIt)
 }
 
 // The host's parameter list: the 50 parameters in layout order, with their names, ranges
-// (the texts at both ends), units and defaults.
+// (the texts at both ends), units and defaults; then the VST3 program-change parameter
+// through which the host picks one of the factory presets.
 TEST_F (Vst3Plugin, ParametersInOrderWithNamesRangesAndDefaults)
 {
     KeluAudioProcessor reference;
     const auto& ours = reference.getParameters();
     const auto& hosted = plugin->getParameters();
-    ASSERT_EQ (hosted.size(), 50);
+    ASSERT_EQ (hosted.size(), 51);
+    EXPECT_EQ (hosted[50]->getName (64), "Program");
+    EXPECT_EQ (hosted[50]->getNumSteps(), 62);
+    EXPECT_EQ (plugin->getNumPrograms(), 62);
+    EXPECT_EQ (plugin->getProgramName (0), "Soft Focus");
 
     for (int k = 0; k < 50; ++k)
     {

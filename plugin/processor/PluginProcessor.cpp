@@ -15,6 +15,7 @@ KeluAudioProcessor::KeluAudioProcessor()
         rawValues[k] = apvts.getRawParameterValue (ids[k]);
 
     engine.setVisualData (&visualData);
+    loadUiDefaults();
 }
 
 KeluAudioProcessor::~KeluAudioProcessor() = default;
@@ -23,6 +24,31 @@ void KeluAudioProcessor::clearMeters()
 {
     for (auto& m : meterValues)
         m.exchange (0.0f);
+}
+
+void KeluAudioProcessor::setRealValue (int index, float value)
+{
+    if (auto* param = apvts.getParameter (ids[index]))
+    {
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+        param->endChangeGesture();
+    }
+}
+
+void KeluAudioProcessor::recordUndoStep()
+{
+    // The parameter tree copies parameter values into its state (and so into the undo
+    // manager's open transaction) on a timer; copying the state does it at once.
+    apvts.copyState();
+}
+
+std::array<float, numParameters> KeluAudioProcessor::currentRawValues() const
+{
+    std::array<float, numParameters> values {};
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = rawValues[k]->load();
+    return values;
 }
 
 void KeluAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

@@ -13,11 +13,14 @@
 class KeluAudioProcessor : public juce::AudioProcessor
 {
 public:
+    // Interface settings: window scale, text scale and the reverse link of text to window size.
     struct UiSettings
     {
         float scale = 0.85f;
         float textScale = 1.0f;
         bool reverseLink = true;
+
+        UiSettings sanitised() const;
     };
 
     KeluAudioProcessor();
@@ -56,6 +59,34 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Factory presets.
+    static juce::StringArray presetNames();
+    static juce::String presetCategory (int index);
+    void applyPreset (int index);
+    bool isPresetModified() const;
+    juce::String currentPresetName() const;
+
+    // Sounds: A/B compare and Vary.
+    juce::ValueTree captureSound() const;
+    void applySound (const juce::ValueTree& sound);
+    void switchAB();
+    void copyActiveToOther();
+    void varySound (float amount, juce::uint32 seed);
+
+    // User presets.
+    static juce::File userPresetFolder();
+    static juce::Array<juce::File> userPresetFiles();
+    bool saveUserPreset (const juce::String& name);
+    bool loadUserPreset (const juce::File& file);
+    bool deleteUserPreset (const juce::File& file);
+
+    // Interface settings.
+    static float effectiveTextScale (const UiSettings& settings);
+    UiSettings getUiSettings() const;
+    void setUiSettings (const UiSettings& settings, bool persist);
+    void loadUiDefaults();
+    static bool persistUiDefaults; // while false the settings file is neither read nor written
+
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<float>, 6> meterValues {};
@@ -64,16 +95,24 @@ public:
 
 private:
     void clearMeters();
+    void setRealValue (int index, float value);          // one gesture, host notified
+    void recordUndoStep();                               // puts pending changes into the open transaction
+    std::array<float, numParameters> currentRawValues() const;
 
     kelu::Engine engine;
-    juce::SpinLock uiLock;
+    mutable juce::SpinLock uiLock;
     UiSettings uiSettings;
     std::array<std::atomic<float>*, numParameters> rawValues {};
+
+public:
+    // Read by the editor on the message thread.
     bool userPresetActive = false;
     juce::String userPresetName;
     std::array<float, numParameters> userPresetValues {};
     juce::ValueTree slots[2];
     int activeSlot = 0;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeluAudioProcessor)
 };

@@ -1,36 +1,151 @@
-// Saved state: the parameter tree as "KELU_STATE" XML in JUCE's binary envelope.
+// Saved state: "KELU_STATE" XML in JUCE's binary envelope, with the parameters, the current
+// preset, the user preset reference, the compare slots and the interface settings.
+#include "FactoryPresets.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
 
+namespace
+{
+    constexpr int schema = 4;
+    const juce::Identifier soundType { "KELU_SOUND" };
+
+    int clampPreset (int index) { return juce::jlimit (0, kelu::numFactoryPresets - 1, index); }
+
+    // The envelope holds a magic number, the text's length and the text. A length that runs
+    // past the data means the blob was cut short: it is refused rather than half restored.
+    bool envelopeIsComplete (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes < 8)
+            return false;
+        const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+        return (juce::int64) length <= (juce::int64) sizeInBytes - 8;
+    }
+}
+
 void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = apvts.copyState().createXml())
+    auto state = apvts.copyState();
+    state.setProperty ("schema", schema, nullptr);
+    state.setProperty ("factoryPreset", currentProgram.load(), nullptr);
+    state.setProperty ("userPreset", userPresetActive ? userPresetName : juce::String(), nullptr);
+    state.setProperty ("abActive", activeSlot, nullptr);
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (slots[slot].isValid())
+        {
+            auto copy = slots[slot].createCopy();
+            copy.setProperty ("slot", slot, nullptr);
+            state.appendChild (copy, nullptr);
+        }
+    }
+
+    const auto ui = getUiSettings();
+    state.setProperty ("uiSize", (double) ui.scale, nullptr);
+    state.setProperty ("uiText", (double) ui.textScale, nullptr);
+    state.setProperty ("uiReverseLink", ui.reverseLink, nullptr);
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName ("KELU_STATE"))
+    if (! envelopeIsComplete (data, sizeInBytes))
         return;
 
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    const auto stored = juce::ValueTree::fromXml (*xml);
+    if (! stored.isValid())
+        return;
+
+    auto restored = apvts.copyState();
+    const int storedSchema = stored.getProperty ("schema", 1);
+
+    // Every parameter of the current layout, from the document where it holds a finite value.
     for (int k = 0; k < numParameters; ++k)
     {
         auto* param = apvts.getParameter (ids[k]);
-        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        if (param == nullptr)
+            continue;
+
+        auto child = restored.getChildWithProperty ("id", ids[k]);
+        if (! child.isValid())
         {
-            if (child->getStringAttribute ("id") != ids[k])
-                continue;
-            const auto value = (float) child->getDoubleAttribute ("value", 0.0);
-            if (std::isfinite (value))
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", ids[k], nullptr);
+            restored.appendChild (child, nullptr);
+        }
+
+        const auto& range = param->getNormalisableRange();
+        float value = param->convertFrom0to1 (param->getDefaultValue());
+        if (storedSchema <= 2 && k == kelu::param::gainMatch)
+            value = 0.0f; // gain match arrived later; older projects had none
+
+        const auto source = stored.getChildWithProperty ("id", ids[k]);
+        if (source.isValid() && source.hasProperty ("value"))
+        {
+            const auto v = (float) (double) source.getProperty ("value");
+            if (std::isfinite (v))
+                value = range.snapToLegalValue (v);
+        }
+        child.setProperty ("value", value, nullptr);
+    }
+    restored.setProperty ("schema", schema, nullptr);
+
+    if (stored.hasProperty ("uiSize"))
+    {
+        UiSettings ui;
+        ui.scale = (float) (double) stored.getProperty ("uiSize", 0.85);
+        ui.textScale = (float) (double) stored.getProperty ("uiText", 1.0);
+        ui.reverseLink = stored.getProperty ("uiReverseLink", true);
+        setUiSettings (ui, false);
+    }
+
+    const int preset = clampPreset (stored.getProperty ("factoryPreset", 0));
+    restored.setProperty ("factoryPreset", preset, nullptr);
+    currentProgram.exchange (preset);
+
+    for (int i = restored.getNumChildren(); --i >= 0;)
+        if (restored.getChild (i).hasType (soundType))
+            restored.removeChild (i, nullptr);
+
+    slots[0] = slots[1] = juce::ValueTree();
+    activeSlot = (int) stored.getProperty ("abActive", 0) > 0 ? 1 : 0;
+    for (const auto& child : stored)
+    {
+        if (! child.hasType (soundType))
+            continue;
+        const int slot = child.getProperty ("slot", -1);
+        if (slot == 0 || slot == 1)
+            slots[slot] = child.createCopy();
+    }
+
+    apvts.replaceState (restored);
+    undoManager.clearUndoHistory();
+
+    // The user preset reference comes back only from a file that still exists.
+    userPresetActive = false;
+    userPresetName.clear();
+    const auto name = stored.getProperty ("userPreset").toString();
+    if (name.isNotEmpty())
+    {
+        const auto file = userPresetFolder().getChildFile (juce::File::createLegalFileName (name) + ".kelupreset");
+        const auto presetXml = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+        if (presetXml != nullptr && presetXml->hasTagName (soundType))
+        {
+            userPresetActive = true;
+            userPresetName = name;
+            for (int k = 0; k < numParameters; ++k)
             {
-                param->beginChangeGesture();
-                param->setValueNotifyingHost (param->convertTo0to1 (value));
-                param->endChangeGesture();
+                auto* param = apvts.getParameter (ids[k]);
+                const float fallback = param != nullptr ? param->convertFrom0to1 (param->getDefaultValue()) : 0.0f;
+                userPresetValues[(size_t) k] = (float) presetXml->getDoubleAttribute (ids[k], fallback);
             }
-            break;
         }
     }
-    undoManager.clearUndoHistory();
 }

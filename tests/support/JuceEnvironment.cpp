@@ -1,5 +1,8 @@
-// Gives every test binary a JUCE message manager for the duration of the run.
+// Gives every test binary a JUCE message manager and a home folder of its own for the
+// duration of the run, so that no test reads or writes the real user's settings or presets.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <juce_events/juce_events.h>
 
@@ -8,10 +11,23 @@ namespace
     class JuceEnvironment : public ::testing::Environment
     {
     public:
-        void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-        void TearDown() override { juce.reset(); }
+        void SetUp() override
+        {
+            home = juce::File::createTempFile ("kelu-home");
+            home.createDirectory();
+            home.getChildFile (".local/share/Trash/files").createDirectory();
+            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+            juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        }
+
+        void TearDown() override
+        {
+            juce.reset();
+            home.deleteRecursively();
+        }
 
     private:
+        juce::File home;
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
     };
 

@@ -1,0 +1,90 @@
+// Factory presets as the host's program list: applying one, and telling whether the
+// current sound still matches the active preset.
+#include "FactoryPresets.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+    int clampPreset (int index) { return juce::jlimit (0, kelu::numFactoryPresets - 1, index); }
+
+    constexpr float modifiedTolerance = 0.025f; // real units
+}
+
+juce::StringArray KeluAudioProcessor::presetNames()
+{
+    juce::StringArray names;
+    for (const auto& preset : kelu::factoryPresets())
+        names.add (preset.name);
+    return names;
+}
+
+juce::String KeluAudioProcessor::presetCategory (int index)
+{
+    return kelu::factoryPresets()[clampPreset (index)].category;
+}
+
+void KeluAudioProcessor::applyPreset (int index)
+{
+    recordUndoStep(); // earlier changes stay in the step they belong to
+    undoManager.beginNewTransaction ("Preset");
+    userPresetActive = false;
+    userPresetName.clear();
+
+    const int i = clampPreset (index);
+    const auto values = kelu::realValues (kelu::factoryPresets()[i].params);
+    for (int k = 0; k < numParameters; ++k)
+        if (kelu::isPresetParameter (k))
+            setRealValue (k, values[(size_t) k]);
+
+    recordUndoStep();
+    currentProgram.exchange (i);
+}
+
+bool KeluAudioProcessor::isPresetModified() const
+{
+    const auto current = currentRawValues();
+    const auto changed = [&] (int k, float reference) {
+        return std::abs (current[(size_t) k] - reference) > modifiedTolerance;
+    };
+
+    if (userPresetActive)
+    {
+        for (int k = 0; k < numParameters; ++k)
+            if (kelu::isSoundParameter (k) && changed (k, userPresetValues[(size_t) k]))
+                return true;
+        return false;
+    }
+
+    const auto reference = kelu::realValues (kelu::factoryPresets()[clampPreset (currentProgram.load())].params);
+    for (int k = 0; k < numParameters; ++k)
+        if (kelu::isPresetParameter (k) && changed (k, reference[(size_t) k]))
+            return true;
+    return false;
+}
+
+juce::String KeluAudioProcessor::currentPresetName() const
+{
+    if (userPresetActive)
+        return userPresetName;
+    return kelu::factoryPresets()[clampPreset (currentProgram.load())].name;
+}
+
+int KeluAudioProcessor::getNumPrograms()
+{
+    return kelu::numFactoryPresets;
+}
+
+int KeluAudioProcessor::getCurrentProgram()
+{
+    return currentProgram.load();
+}
+
+void KeluAudioProcessor::setCurrentProgram (int index)
+{
+    applyPreset (index);
+}
+
+const juce::String KeluAudioProcessor::getProgramName (int index)
+{
+    return kelu::factoryPresets()[clampPreset (index)].name;
+}
