@@ -10,6 +10,7 @@ packages=(
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils liblilv-dev lv2-dev
+    clang libclang-rt-14-dev
     xvfb xauth
 )
 

@@ -217,6 +217,45 @@ TEST (Engine, MonoAndExtraChannels)
     EXPECT_EQ (0, std::memcmp (w.getReadPointer (2), third.getReadPointer (2), sizeof (float) * 3000));
 }
 
+// Prepare and reset leave no trace of earlier audio: the output is that of a fresh engine.
+TEST (Engine, PrepareAndResetForgetEverythingBefore)
+{
+    kelu::Parameters p;
+    p.warmth = 90.0f;
+    p.drive = 100.0f;
+    p.compression = 80.0f;
+    p.ott = 70.0f;
+    p.resonance = 100.0f;
+    p.air = 60.0f;
+    p.noise = 100.0f;
+    p.motionAmount = 100.0f;
+    p.lfoDepth = 80.0f;
+    p.lfoShape = 6;
+    p.envDepth = 50.0f;
+    p.gainMatch = true;
+
+    kelu::Engine fresh;
+    fresh.prepare (48000.0, 512, p);
+    auto expected = stereoNoise (6000);
+    fresh.process (expected, p);
+
+    for (bool viaPrepare : { true, false })
+    {
+        kelu::Engine used;
+        used.prepare (48000.0, 512, p);
+        auto earlier = stereoNoise (30000, 0.9f);
+        used.process (earlier, p);
+        if (viaPrepare)
+            used.prepare (48000.0, 512, p);
+        else
+            used.reset();
+
+        auto again = stereoNoise (6000);
+        used.process (again, p);
+        EXPECT_TRUE (kelutest::identical (again, expected)) << (viaPrepare ? "prepare" : "reset");
+    }
+}
+
 TEST (Engine, LeavesBuffersAloneBeforePrepareOrWithoutChannels)
 {
     kelu::Engine engine;

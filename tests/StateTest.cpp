@@ -165,6 +165,14 @@ TEST_F (State, ForeignOrBrokenDataChangesNothing)
     truncated.setSize (truncated.getSize() - 10);
     restore (truncated);
 
+    // Text that ends inside a multi-byte UTF-8 sequence.
+    juce::MemoryOutputStream badText;
+    const char text[] = "<KELU_STATE><PARAM id=\"drive\" value=\"\xE0";
+    badText.writeInt (0x21324356);
+    badText.writeInt ((int) sizeof (text) - 1);
+    badText.write (text, sizeof (text) - 1);
+    restore (badText.getMemoryBlock());
+
     EXPECT_EQ (allValues(), before);
     EXPECT_EQ (processor.activeSlot, 1);
     EXPECT_TRUE (processor.slots[0].isValid());

@@ -120,4 +120,45 @@ TEST_F (Vst3Plugin, RunsMonoWhenTheHostAsksForIt)
     EXPECT_EQ (kelutest::maxDelayedDifference (in, out, plugin->getLatencySamples(), plugin->getLatencySamples() + 4800), 0.0f);
 }
 
+// A state saved by one instance restores in another: same parameters, same program, and the
+// same audio for the same input afterwards.
+TEST_F (Vst3Plugin, StateRestoresInASecondInstance)
+{
+    // The host's program and parameter changes reach the plug-in with the next block, so the
+    // program is chosen first and played, then the parameters are moved and played.
+    const juce::AudioBuffer<float> silence = kelutest::makeBuffer ({ std::vector<float> (4096, 0.0f), std::vector<float> (4096, 0.0f) });
+    plugin->setCurrentProgram (34); // "House Pump": modulation, pumping, dynamics
+    run (silence, 512);
+    const auto& params = plugin->getParameters();
+    for (int k : { 1, 8, 25 })
+        params[k]->setValueNotifyingHost (0.3f + 0.1f * (float) (k % 3));
+    run (silence, 512);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    juce::String error;
+    auto second = kelu::hosting::loadVst3 (juce::File (KELU_VST3_BUNDLE), 48000.0, 512, error);
+    ASSERT_NE (second, nullptr) << error;
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    kelu::hosting::pumpMessages (200);
+    EXPECT_EQ (second->getCurrentProgram(), 34);
+    for (int k : { 1, 8, 25 })
+        EXPECT_NEAR (second->getParameters()[k]->getValue(), 0.3f + 0.1f * (float) (k % 3), 1e-6f) << ids[k];
+
+    const auto in = kelutest::makeBuffer ({ kelutest::noise (48000, 0.5f, 21), kelutest::noise (48000, 0.5f, 22) });
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> outs[2];
+    int i = 0;
+    for (auto* instance : { plugin.get(), second.get() })
+    {
+        instance->releaseResources(); // a host skips a prepare that changes nothing
+        instance->prepareToPlay (48000.0, 512);
+        outs[i++] = kelutest::processInBlocks (in, 512, [&] (auto& b) { instance->processBlock (b, midi); });
+    }
+    EXPECT_TRUE (kelutest::identical (outs[0], outs[1]));
+    EXPECT_GT (outs[0].getMagnitude (0, 48000), 0.01f);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // preset, the user preset reference, the compare slots and the interface settings.
 #include "FactoryPresets.h"
 #include "PluginProcessor.h"
+#include "SafeXml.h"
 
 #include <cmath>
 
@@ -11,16 +12,6 @@ namespace
     const juce::Identifier soundType { "KELU_SOUND" };
 
     int clampPreset (int index) { return juce::jlimit (0, kelu::numFactoryPresets - 1, index); }
-
-    // The envelope holds a magic number, the text's length and the text. A length that runs
-    // past the data means the blob was cut short: it is refused rather than half restored.
-    bool envelopeIsComplete (const void* data, int sizeInBytes)
-    {
-        if (data == nullptr || sizeInBytes < 8)
-            return false;
-        const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
-        return (juce::int64) length <= (juce::int64) sizeInBytes - 8;
-    }
 }
 
 void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -52,10 +43,7 @@ void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! envelopeIsComplete (data, sizeInBytes))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = kelu::parseStateEnvelope (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
@@ -135,7 +123,7 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (name.isNotEmpty())
     {
         const auto file = userPresetFolder().getChildFile (juce::File::createLegalFileName (name) + ".kelupreset");
-        const auto presetXml = file.existsAsFile() ? juce::parseXML (file) : nullptr;
+        const auto presetXml = kelu::parseXmlFile (file);
         if (presetXml != nullptr && presetXml->hasTagName (soundType))
         {
             userPresetActive = true;

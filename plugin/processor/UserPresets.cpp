@@ -1,5 +1,6 @@
 // User presets: "KELU_SOUND" files in a folder under the user's home directory.
 #include "PluginProcessor.h"
+#include "SafeXml.h"
 
 #include <filesystem>
 
@@ -80,7 +81,7 @@ bool KeluAudioProcessor::saveUserPreset (const juce::String& name)
 
 bool KeluAudioProcessor::loadUserPreset (const juce::File& file)
 {
-    const auto xml = juce::parseXML (file);
+    const auto xml = kelu::parseXmlFile (file);
     if (xml == nullptr)
         return false;
 

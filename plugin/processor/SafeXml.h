@@ -1,0 +1,20 @@
+// Parsing XML that comes from outside (host projects, preset files) without handing invalid
+// text to the parser: bytes that are not valid UTF-8 are refused, not parsed.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kelu
+{
+
+// The element, or null when the text is not valid UTF-8 or not XML.
+std::unique_ptr<juce::XmlElement> parseExternalXml (const juce::String& text);
+
+// The document of a state blob in the framework's envelope (a magic number, the text's length,
+// then the text), or null when the envelope is broken or cut short or the text is not XML.
+std::unique_ptr<juce::XmlElement> parseStateEnvelope (const void* data, int sizeInBytes);
+
+// The document of a file, or null.
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
+
+} // namespace kelu

@@ -1,0 +1,231 @@
+// kelu-render, run as a user runs it: files in, files out, exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "support/Signals.h"
+
+namespace
+{
+
+struct RunResult
+{
+    int exitCode;
+    juce::String output;
+};
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("kelu-render-test");
+        folder.createDirectory();
+        formats.registerBasicFormats();
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    RunResult run (const juce::StringArray& args)
+    {
+        juce::StringArray command { KELU_RENDER_PATH };
+        command.addArray (args);
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        auto text = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        return { (int) process.getExitCode(), text };
+    }
+
+    juce::File writeAudio (const juce::String& name, const juce::AudioBuffer<float>& audio, int bits, double rate = 48000.0)
+    {
+        auto f = file (name);
+        std::unique_ptr<juce::AudioFormat> format;
+        if (name.endsWith (".flac")) format = std::make_unique<juce::FlacAudioFormat>();
+        else if (name.endsWith (".aiff")) format = std::make_unique<juce::AiffAudioFormat>();
+        else format = std::make_unique<juce::WavAudioFormat>();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format->createWriterFor (f.createOutputStream().release(), rate, (unsigned) audio.getNumChannels(), bits, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        return f;
+    }
+
+    juce::AudioBuffer<float> readAudio (const juce::File& f, double* rate = nullptr, int* bits = nullptr)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (f));
+        if (reader == nullptr)
+            return {};
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        if (rate) *rate = reader->sampleRate;
+        if (bits) *bits = reader->usesFloatingPointData ? 32 : (int) reader->bitsPerSample;
+        return audio;
+    }
+
+    // Noise that survives a 24-bit round trip unchanged.
+    static juce::AudioBuffer<float> quantisedNoise (int channels, int n)
+    {
+        juce::AudioBuffer<float> b (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto x = kelutest::noise (n, 0.5f, (uint32_t) (7 + ch));
+            for (int i = 0; i < n; ++i)
+                b.setSample (ch, i, std::round (x[(size_t) i] * 8388608.0f) / 8388608.0f);
+        }
+        return b;
+    }
+
+    juce::File folder;
+    juce::AudioFormatManager formats;
+};
+
+// Bypass hands back the input exactly, aligned, at its rate, channels and bit depth, then 1 s
+// of silence: the render is latency compensated and carries the tail.
+TEST_F (RenderTool, BypassRendersTheInputBackExactly)
+{
+    struct Case { const char* in; const char* out; int channels, bits; double rate; };
+    const Case cases[] = {
+        { "in24.wav", "out24.wav", 2, 24, 48000.0 },
+        { "float.wav", "float-out.wav", 2, 32, 44100.0 },
+        { "mono.wav", "mono-out.wav", 1, 24, 96000.0 },
+        { "in.flac", "out.flac", 2, 24, 48000.0 },
+        { "in.aiff", "out.aiff", 1, 16, 32000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.in);
+        const int n = (int) (c.rate * 1.5);
+        auto audio = quantisedNoise (c.channels, n);
+        if (c.bits == 16)
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    audio.setSample (ch, i, std::round (audio.getSample (ch, i) * 32768.0f) / 32768.0f);
+        writeAudio (c.in, audio, c.bits, c.rate);
+
+        const auto result = run ({ "--set", "bypass=on", "--quiet", file (c.in).getFullPathName(), file (c.out).getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        double rate = 0;
+        int bits = 0;
+        const auto out = readAudio (file (c.out), &rate, &bits);
+        EXPECT_EQ (rate, c.rate);
+        EXPECT_EQ (bits, c.bits);
+        ASSERT_EQ (out.getNumChannels(), c.channels);
+        ASSERT_EQ (out.getNumSamples(), n + (int) c.rate);
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            EXPECT_EQ (0, std::memcmp (out.getReadPointer (ch), audio.getReadPointer (ch), sizeof (float) * (size_t) n));
+            EXPECT_EQ (out.getMagnitude (ch, n, (int) c.rate), 0.0f);
+        }
+    }
+}
+
+// With processing on, the output still lines up with the input: the cross-correlation peaks at lag 0.
+TEST_F (RenderTool, ProcessedOutputIsAlignedWithTheInput)
+{
+    const auto audio = quantisedNoise (2, 48000);
+    writeAudio ("in.wav", audio, 24);
+    ASSERT_EQ (run ({ "--preset", "Mixing", "--quiet", file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() }).exitCode, 0);
+    const auto out = readAudio (file ("out.wav"));
+
+    int bestLag = 999;
+    double best = -1.0;
+    for (int lag = -64; lag <= 64; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = 1000; i < 40000; ++i)
+            sum += (double) audio.getSample (0, i) * out.getSample (0, i + lag);
+        if (sum > best)
+        {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    EXPECT_EQ (bestLag, 0);
+}
+
+TEST_F (RenderTool, SavedStateReproducesTheRender)
+{
+    const auto audio = quantisedNoise (2, 48000);
+    writeAudio ("in.wav", audio, 24);
+    const auto in = file ("in.wav").getFullPathName();
+    auto first = run ({ "--preset", "House Pump", "--set", "drive=80", "--set", "lfoShape=Square", "--bpm", "100",
+                        "--save-state", file ("s.state").getFullPathName(), "--quiet", in, file ("a.wav").getFullPathName() });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    auto second = run ({ "--state", file ("s.state").getFullPathName(), "--bpm", "100", "--quiet", in,
+                         file ("b.wav").getFullPathName() });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_TRUE (kelutest::identical (readAudio (file ("a.wav")), readAudio (file ("b.wav"))));
+
+    auto plain = run ({ "--quiet", in, file ("c.wav").getFullPathName() });
+    EXPECT_FALSE (kelutest::identical (readAudio (file ("a.wav")), readAudio (file ("c.wav"))));
+}
+
+TEST_F (RenderTool, DemoAndSummary)
+{
+    const auto result = run ({ "--preset", "7", file ("demo.wav").getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("Golden Presence"));
+    EXPECT_TRUE (result.output.contains ("LUFS"));
+    EXPECT_TRUE (result.output.contains ("x real time"));
+    EXPECT_EQ (readAudio (file ("demo.wav")).getNumSamples(), 9 * 48000);
+}
+
+TEST_F (RenderTool, Listings)
+{
+    const auto presets = run ({ "--list-presets" });
+    EXPECT_EQ (presets.exitCode, 0);
+    EXPECT_EQ (juce::StringArray::fromLines (presets.output.trim()).size(), 62);
+    EXPECT_TRUE (presets.output.contains ("Vocal Deharsh"));
+
+    const auto params = run ({ "--list-parameters" });
+    EXPECT_EQ (params.exitCode, 0);
+    EXPECT_TRUE (params.output.contains ("resFocus"));
+    EXPECT_TRUE (params.output.contains ("600 to 10000 Hz"));
+}
+
+// Every error: one line, a non-zero exit, and no output file left behind.
+TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
+{
+    writeAudio ("in.wav", quantisedNoise (2, 4800), 24);
+    writeAudio ("three.wav", quantisedNoise (3, 4800), 24);
+    file ("text.wav").replaceWithText ("this is not audio");
+    const auto in = file ("in.wav").getFullPathName();
+    const auto out = file ("out.wav").getFullPathName();
+
+    struct Case { juce::StringArray args; int exitCode; const char* message; };
+    const Case cases[] = {
+        { { file ("missing.wav").getFullPathName(), out }, 1, "no input file" },
+        { { file ("text.wav").getFullPathName(), out }, 1, "cannot read" },
+        { { file ("three.wav").getFullPathName(), out }, 1, "unsupported channel count 3" },
+        { { "--preset", "No Such Sound", in, out }, 2, "unknown preset" },
+        { { "--preset", "62", in, out }, 2, "unknown preset" },
+        { { "--set", "wobble=3", in, out }, 2, "unknown parameter id 'wobble'" },
+        { { "--set", "mix=150", in, out }, 2, "mix is out of range: 0 to 100" },
+        { { "--set", "lfoShape=Zigzag", in, out }, 2, "lfoShape is out of range" },
+        { { "--set", "drive", in, out }, 2, "--set needs ID=VALUE" },
+        { { "--user-preset", file ("none.kelupreset").getFullPathName(), in, out }, 1, "no user preset file" },
+        { { "--user-preset", file ("text.wav").getFullPathName(), in, out }, 1, "is not a KELU preset" },
+        { { "--state", file ("none.state").getFullPathName(), in, out }, 1, "cannot read the state file" },
+        { { "--block", "0", in, out }, 2, "--block needs" },
+        { { "--frobnicate", in, out }, 2, "unknown option --frobnicate" },
+        { { in, file ("out.mp3").getFullPathName() }, 2, "unknown output format" },
+        { { "--bits", "32", in, file ("out.flac").getFullPathName() }, 2, "cannot hold 32-bit" },
+        { { "--plugin", file ("nowhere.vst3").getFullPathName(), in, out }, 1, "cannot load the plug-in" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto result = run (c.args);
+        EXPECT_EQ (result.exitCode, c.exitCode);
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+            EXPECT_TRUE (f.getFileName().startsWith ("in") || f.getFileName() == "three.wav"
+                         || f.getFileName() == "text.wav") << f.getFileName();
+    }
+}
+
+} // namespace

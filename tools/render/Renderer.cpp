@@ -1,0 +1,201 @@
+// The streaming render: input, then silence for the latency and the 1 s tail, through the
+// plug-in; the first `latency` output samples are dropped so output lines up with input.
+#include "Renderer.h"
+
+#include "hosting/DemoMaterial.h"
+#include "hosting/Loudness.h"
+#include "hosting/Vst3Host.h"
+
+namespace kelu::render
+{
+
+namespace
+{
+    class FileSource : public Source
+    {
+    public:
+        explicit FileSource (std::unique_ptr<juce::AudioFormatReader> r) : reader (std::move (r)) {}
+        int numChannels() const override { return (int) reader->numChannels; }
+        double sampleRate() const override { return reader->sampleRate; }
+        juce::int64 length() const override { return reader->lengthInSamples; }
+        int bitDepth() const override { return reader->usesFloatingPointData ? 32 : (int) reader->bitsPerSample; }
+        void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n) override
+        {
+            reader->read (&buffer, 0, n, position, true, true);
+        }
+
+    private:
+        std::unique_ptr<juce::AudioFormatReader> reader;
+    };
+
+    class BufferSource : public Source
+    {
+    public:
+        BufferSource (juce::AudioBuffer<float> b, double rate) : audio (std::move (b)), rate (rate) {}
+        int numChannels() const override { return audio.getNumChannels(); }
+        double sampleRate() const override { return rate; }
+        juce::int64 length() const override { return audio.getNumSamples(); }
+        int bitDepth() const override { return 24; }
+        void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n) override
+        {
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                buffer.copyFrom (ch, 0, audio, ch, (int) position, n);
+        }
+
+    private:
+        juce::AudioBuffer<float> audio;
+        double rate;
+    };
+
+    // A transport that plays from the start at a fixed tempo, for the tempo-synced LFO.
+    class Transport : public juce::AudioPlayHead
+    {
+    public:
+        Transport (double bpm, double rate) : bpm (bpm), rate (rate) {}
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setIsPlaying (true);
+            info.setTimeInSamples (position);
+            info.setTimeInSeconds ((double) position / rate);
+            info.setPpqPosition ((double) position / rate * bpm / 60.0);
+            return info;
+        }
+        juce::int64 position = 0;
+
+    private:
+        double bpm, rate;
+    };
+
+    std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+    {
+        const auto ext = file.getFileExtension().toLowerCase();
+        if (ext == ".wav") return std::make_unique<juce::WavAudioFormat>();
+        if (ext == ".aif" || ext == ".aiff") return std::make_unique<juce::AiffAudioFormat>();
+        if (ext == ".flac") return std::make_unique<juce::FlacAudioFormat>();
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Source> openFile (juce::AudioFormatManager& formats, const juce::File& file, Failure& failure)
+{
+    if (! file.existsAsFile())
+    {
+        failure = { "no input file " + file.getFullPathName() };
+        return nullptr;
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+    {
+        failure = { "cannot read " + file.getFullPathName() + " as WAV, AIFF or FLAC audio" };
+        return nullptr;
+    }
+    return std::make_unique<FileSource> (std::move (reader));
+}
+
+std::unique_ptr<Source> demoSource()
+{
+    constexpr double rate = 48000.0;
+    return std::make_unique<BufferSource> (kelu::hosting::demoMix (rate, 8.0), rate);
+}
+
+std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source, const juce::File& output,
+                               const Options& options, Summary& summary,
+                               const std::function<void (double)>& progress)
+{
+    const int channels = source.numChannels();
+    const double rate = source.sampleRate();
+    if (channels != 1 && channels != 2)
+        return Failure { "unsupported channel count " + juce::String (channels) + ": KELU takes mono or stereo" };
+    if (rate < 8000.0 || rate > 384000.0)
+        return Failure { "unsupported sample rate " + juce::String (rate) + " Hz" };
+
+    auto format = formatFor (output);
+    if (format == nullptr)
+        return Failure { "unknown output format for " + output.getFileName() + ": use .wav, .aiff or .flac", 2 };
+    const int bits = options.bitDepth > 0 ? options.bitDepth
+                                          : (format->getPossibleBitDepths().contains (source.bitDepth()) ? source.bitDepth() : 24);
+    if (! format->getPossibleBitDepths().contains (bits))
+        return Failure { format->getFormatName() + " cannot hold " + juce::String (bits) + "-bit samples", 2 };
+
+    juce::AudioProcessor::BusesLayout layout;
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! plugin.setBusesLayout (layout))
+        return Failure { "the plug-in refused a " + set.getDescription() + " layout" };
+
+    const int block = options.blockSize;
+    plugin.prepareToPlay (rate, block);
+    kelu::hosting::pumpMessages (300); // the new latency reaches the host through the message loop
+    Transport transport (options.bpm, rate);
+    plugin.setPlayHead (&transport);
+
+    juce::TemporaryFile temp (output);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    if (auto stream = temp.getFile().createOutputStream())
+    {
+        auto* raw = stream.release();
+        writer.reset (format->createWriterFor (raw, rate, (unsigned int) channels, bits, {}, 0));
+        if (writer == nullptr)
+            delete raw;
+    }
+    if (writer == nullptr)
+        return Failure { "cannot write " + output.getFullPathName() };
+
+    const juce::int64 inputLength = source.length();
+    const juce::int64 outputLength = inputLength + (juce::int64) std::lround (rate); // the 1 s tail
+    juce::int64 toSkip = plugin.getLatencySamples(), read = 0, written = 0;
+
+    kelu::hosting::LoudnessMeter inMeter (rate, channels), outMeter (rate, channels);
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    while (written < outputLength)
+    {
+        buffer.clear();
+        const int fromSource = (int) std::min<juce::int64> (block, inputLength - read);
+        if (fromSource > 0)
+        {
+            source.read (buffer, read, fromSource);
+            inMeter.add (buffer.getArrayOfReadPointers(), fromSource);
+            summary.inputPeak = std::max (summary.inputPeak,
+                                          kelu::hosting::peakOf (buffer.getArrayOfReadPointers(), channels, fromSource));
+            read += fromSource;
+        }
+
+        plugin.processBlock (buffer, midi);
+        transport.position += block;
+
+        const int skip = (int) std::min<juce::int64> (toSkip, block);
+        toSkip -= skip;
+        const int keep = (int) std::min<juce::int64> (block - skip, outputLength - written);
+        if (keep > 0)
+        {
+            const float* out[2] = { buffer.getReadPointer (0, skip), buffer.getReadPointer (channels - 1, skip) };
+            outMeter.add (out, keep);
+            summary.outputPeak = std::max (summary.outputPeak, kelu::hosting::peakOf (out, channels, keep));
+            if (! writer->writeFromFloatArrays (out, channels, keep))
+                return Failure { "cannot write " + output.getFullPathName() };
+            written += keep;
+        }
+        if (progress)
+            progress ((double) written / (double) outputLength);
+    }
+
+    plugin.setPlayHead (nullptr);
+    plugin.releaseResources();
+    writer.reset(); // flushes and closes the temporary file
+    if (! temp.overwriteTargetFileWithTemporary())
+        return Failure { "cannot write " + output.getFullPathName() };
+
+    summary.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    summary.audioSeconds = (double) inputLength / rate;
+    summary.inputLufs = inMeter.integrated();
+    summary.outputLufs = outMeter.integrated();
+    return std::nullopt;
+}
+
+} // namespace kelu::render
