@@ -2,17 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "KeluDSP.h"
+#include "support/EngineRun.h"
 #include "support/Signals.h"
+
+using kelutest::frameFor;
 
 namespace
 {
-
-kelu::Frame frameFor (const kelu::Parameters& p)
-{
-    kelu::Engine engine;
-    engine.prepare (48000.0, 16, p);
-    return engine.targetFrame();
-}
 
 // Runs the harmonic layer over an oversampled mono signal (same on both channels).
 std::vector<float> harmonicLayer (const kelu::Frame& f, const std::vector<float>& x)

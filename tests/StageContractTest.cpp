@@ -3,18 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "KeluDSP.h"
+#include "support/EngineRun.h"
 #include "support/Signals.h"
+
+using kelutest::frameFor;
 
 namespace
 {
-
-// A frame as the engine would smooth it for a snapshot.
-kelu::Frame frameFor (const kelu::Parameters& p)
-{
-    kelu::Engine engine;
-    engine.prepare (48000.0, 16, p);
-    return engine.targetFrame();
-}
 
 kelu::Parameters busy()
 {

@@ -1,0 +1,216 @@
+// The finishing stages before the output: tape motion, stereo width, the air shelf and the hiss.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "KeluDSP.h"
+#include "support/EngineRun.h"
+#include "support/FinishingFixture.h"
+#include "support/Signals.h"
+
+using kelutest::db;
+using kelutest::frameFor;
+using kelutest::makeBuffer;
+using kelutest::neutral;
+using kelutest::process;
+using kelutest::stereoNoise;
+
+namespace
+{
+
+constexpr double pi = 3.14159265358979323846;
+
+// ---------------------------------------------------------------------------------------------
+// Tape
+
+struct PureDelayCase
+{
+    const char* what;
+    std::function<void (kelu::Parameters&)> change;
+};
+
+// Without motion depth the tape is a delay of exactly e samples, so the chain stays a pure delay.
+TEST (Tape, IsAPureDelayWithoutMotionDepth)
+{
+    const std::vector<PureDelayCase> cases {
+        { "motion off", [] (auto& p) { p.motion = false; p.motionAmount = 100.0f; } },
+        { "motion amount 0", [] (auto& p) { p.motion = true; p.motionAmount = 0.0f; } },
+        { "bypass on", [] (auto& p) { p.motion = true; p.motionAmount = 100.0f; p.bypass = true; } },
+        { "mix 0", [] (auto& p) { p.motion = true; p.motionAmount = 100.0f; p.mix = 0.0f; } },
+    };
+    for (const auto& c : cases)
+    {
+        auto p = neutral();
+        c.change (p);
+        kelu::Engine engine;
+        engine.prepare (48000.0, 512, p);
+        const auto in = stereoNoise (6000, 0.5f);
+        const auto out = process (engine, p, in);
+        EXPECT_EQ (kelutest::maxDelayedDifference (in, out, engine.getLatency(), 0), 0.0f) << c.what;
+    }
+}
+
+// Wow and flutter bend the read position by depth x (0.22 ms sin(wow) + 9 us sin(flutter)).
+TEST (Tape, MotionBendsTheDelayByWowAndFlutter)
+{
+    auto p = neutral();
+    p.motion = true;
+    p.motionAmount = 100.0f;
+    p.character = 2; // Haze: motion depth 1.4
+    kelu::Engine engine;
+    engine.prepare (48000.0, 512, p);
+
+    const double rate = 48000.0, hz = 100.0;
+    const int n = 24000;
+    const auto tone = kelutest::sine (n, hz, rate, 0.5f);
+    const auto out = process (engine, p, makeBuffer ({ tone, tone }));
+
+    const double depth = 1.4 * rate;
+    float worst = 0.0f;
+    for (int i = engine.getLatency() + 16; i < n; ++i)
+    {
+        const double mod = depth * (0.00022 * std::sin (2.0 * pi * 0.37 * i / rate)
+                                    + 0.000009 * std::sin (2.0 * pi * 5.7 * i / rate));
+        const double delay = engine.getLatency() + mod;
+        const float expected = 0.5f * (float) std::sin (2.0 * pi * hz * (i - delay) / rate);
+        worst = std::max ({ worst, std::abs (out.getSample (0, i) - expected), std::abs (out.getSample (1, i) - expected) });
+    }
+    EXPECT_LT (worst, 1.0e-5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Width and air
+
+TEST (Width, ZeroAtFullWarmthMakesTheOutputMono)
+{
+    auto p = neutral();
+    p.width = 0.0f;
+    kelu::Engine engine;
+    engine.prepare (48000.0, 512, p);
+    const auto out = process (engine, p, stereoNoise (4000, 0.5f));
+
+    float worst = 0.0f, loudest = 0.0f;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        worst = std::max (worst, std::abs (out.getSample (0, i) - out.getSample (1, i)));
+        loudest = std::max (loudest, std::abs (out.getSample (0, i)));
+    }
+    EXPECT_LT (worst, 1.0e-6f);
+    EXPECT_GT (loudest, 0.1f);
+}
+
+struct WidthCase
+{
+    float width, warmth, expectedSideGain;
+};
+
+// The side signal is scaled by 1 + (width / 100 - 1) x warmth; the mid signal is kept.
+TEST (Width, ScalesTheSideSignalWithWarmth)
+{
+    for (const auto c : { WidthCase { 150.0f, 100.0f, 1.5f }, WidthCase { 0.0f, 100.0f, 0.0f },
+                          WidthCase { 150.0f, 0.0f, 1.0f }, WidthCase { 50.0f, 50.0f, 0.625f } })
+    {
+        auto p = neutral();
+        p.width = c.width;
+        p.warmth = c.warmth;
+        const auto f = frameFor (p);
+        kelu::StereoWidth width ({});
+        kelu::ChainTaps taps;
+        kelu::BlockMeters meters;
+        kelu::Stereo io { 0.7f, -0.1f }; // mid 0.3, side 0.4
+        width.process (f, io, taps, meters);
+        EXPECT_NEAR ((io.left + io.right) * 0.5f, 0.3f, 1e-6f) << c.width << " " << c.warmth;
+        EXPECT_NEAR ((io.left - io.right) * 0.5f, 0.4f * c.expectedSideGain, 1e-6f) << c.width << " " << c.warmth;
+    }
+}
+
+struct AirCase
+{
+    float air, warmth, expectedDb;
+};
+
+// The air shelf lifts the top by 0.09 x air x warmth dB on both channels; at 0 it is the identity.
+TEST (Air, ShelfLiftsTheTopWithAirAndWarmth)
+{
+    for (const auto c : { AirCase { 100.0f, 100.0f, 9.0f }, AirCase { 100.0f, 50.0f, 6.75f },
+                          AirCase { 0.0f, 100.0f, 0.0f } })
+    {
+        auto p = neutral();
+        p.air = c.air;
+        p.warmth = c.warmth;
+        const auto f = frameFor (p);
+
+        std::array<kelu::Biquad, kelu::section::count> sections {};
+        kelu::XorShift random;
+        kelu::AirShelf air ({ sections.data(), &random });
+        air.prepare (48000.0);
+        air.reset();
+        air.update (f);
+        EXPECT_TRUE (sections[kelu::section::airShelf].c == sections[kelu::section::airShelf + 1].c);
+        if (c.expectedDb == 0.0f)
+        {
+            EXPECT_TRUE (sections[kelu::section::airShelf].c == kelu::Coefficients::identity());
+        }
+
+        // A tone at the Nyquist frequency, where the shelf has its full gain.
+        kelu::ChainTaps taps;
+        kelu::BlockMeters meters;
+        kelu::Stereo io;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float x = (i & 1) ? -0.1f : 0.1f;
+            io = { x, -x };
+            air.process (f, io, taps, meters);
+        }
+        EXPECT_NEAR (db (std::abs (io.left) / 0.1f), c.expectedDb, 0.05f) << c.air << " " << c.warmth;
+        EXPECT_NEAR (db (std::abs (io.right) / 0.1f), c.expectedDb, 0.05f) << c.air << " " << c.warmth;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hiss
+
+struct HissCase
+{
+    const char* what;
+    float inputAmplitude;
+    float minRms, maxRms; // of the hiss alone
+};
+
+// Heard alone through delta (every other module neutral), the hiss is silent while the dry
+// signal is below the gate and about 3.5e-4 x the high-passed noise above it.
+TEST (Hiss, IsGatedByTheDrySignalAndScaledByNoise)
+{
+    for (const auto& c : { HissCase { "silence", 0.0f, 0.0f, 0.0f },
+                           HissCase { "-80 dBFS", 1.0e-4f, 0.0f, 0.0f },
+                           HissCase { "-40 dBFS", 0.01f, 1.5e-4f, 2.3e-4f } })
+    {
+        auto p = neutral();
+        p.noise = 100.0f;
+        p.delta = true;
+        kelu::Engine engine;
+        engine.prepare (48000.0, 512, p);
+        const auto tone = kelutest::sine (24000, 440.0, 48000.0, c.inputAmplitude);
+        const auto out = process (engine, p, makeBuffer ({ tone, tone }));
+
+        double sum = 0.0;
+        float peak = 0.0f;
+        const int from = 4000;
+        for (int i = from; i < out.getNumSamples(); ++i)
+        {
+            ASSERT_EQ (out.getSample (0, i), out.getSample (1, i)) << c.what << " " << i; // one value for both
+            sum += (double) out.getSample (0, i) * out.getSample (0, i);
+            peak = std::max (peak, std::abs (out.getSample (0, i)));
+        }
+        const double rms = std::sqrt (sum / (out.getNumSamples() - from));
+        EXPECT_GE (rms, c.minRms) << c.what;
+        EXPECT_LE (rms, c.maxRms) << c.what;
+        EXPECT_LE (peak, 3.5e-4f * 1.5f) << c.what; // the high-passed noise may exceed 1 a little
+    }
+}
+
+} // namespace
