@@ -1,6 +1,11 @@
 // One second-order section in transposed direct form II, single precision.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 namespace kelu
 {
 
@@ -15,12 +20,38 @@ struct Coefficients
     }
 };
 
+// Identity coefficients with every zero a +0 (so that no product with them can turn a zero's sign).
+inline bool isExactIdentity (const Coefficients& c) noexcept
+{
+    const float zeros[4] = { c.b1, c.b2, c.a1, c.a2 };
+    uint32_t bits[4];
+    std::memcpy (bits, zeros, sizeof bits);
+    return c.b0 == 1.0f && (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+}
+
+inline bool isPositiveZero (float z) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &z, sizeof bits);
+    return bits == 0;
+}
+
+// A section at rest (exact identity, both states +0) gives back a finite, non-zero sample as
+// it is and stays at rest: y = x + 0, and each state becomes a zero minus the same zero plus
+// +0, which is +0. Such a sample can skip the section.
+inline bool passesRestingSection (float x) noexcept
+{
+    return x != 0.0f && std::abs (x) <= std::numeric_limits<float>::max();
+}
+
 struct Biquad
 {
     Coefficients c;
     float z1 = 0.0f, z2 = 0.0f;
 
     void setIdentity() noexcept { *this = Biquad {}; }
+
+    bool atRest() const noexcept { return isExactIdentity (c) && isPositiveZero (z1) && isPositiveZero (z2); }
 
     float process (float x) noexcept
     {
@@ -31,13 +62,70 @@ struct Biquad
     }
 };
 
-// The engine's sections, one array in this order; pairs are left, right.
+// Sections side by side, each lane with its own input, stored lane-wise so that a loop over
+// the lanes vectorises; each lane computes exactly what a Biquad computes. Starts as the identity.
+template <int numLanes>
+struct SectionBank
+{
+    static constexpr int lanes = numLanes;
+
+    alignas (16) float b0[numLanes], b1[numLanes], b2[numLanes], a1[numLanes], a2[numLanes];
+    alignas (16) float z1[numLanes], z2[numLanes];
+
+    SectionBank() noexcept
+    {
+        for (int j = 0; j < numLanes; ++j)
+            setIdentity (j);
+    }
+
+    void set (int lane, const Coefficients& c) noexcept
+    {
+        b0[lane] = c.b0;
+        b1[lane] = c.b1;
+        b2[lane] = c.b2;
+        a1[lane] = c.a1;
+        a2[lane] = c.a2;
+    }
+
+    void setIdentity (int lane) noexcept
+    {
+        set (lane, Coefficients::identity());
+        z1[lane] = z2[lane] = 0.0f;
+    }
+
+    void clearStates() noexcept
+    {
+        for (int j = 0; j < numLanes; ++j)
+            z1[j] = z2[j] = 0.0f;
+    }
+
+    // Every lane at rest: exact identity with both states +0 (see passesRestingSection).
+    bool atRest() const noexcept
+    {
+        for (int j = 0; j < numLanes; ++j)
+            if (! (isExactIdentity ({ b0[j], b1[j], b2[j], a1[j], a2[j] }) && isPositiveZero (z1[j]) && isPositiveZero (z2[j])))
+                return false;
+        return true;
+    }
+
+    void process (const float* x, float* y) noexcept
+    {
+        for (int j = 0; j < numLanes; ++j)
+        {
+            const float out = b0[j] * x[j] + z1[j];
+            z1[j] = b1[j] * x[j] - a1[j] * out + z2[j];
+            z2[j] = b2[j] * x[j] - a2[j] * out;
+            y[j] = out;
+        }
+    }
+};
+
+// The engine's sections, one array in this order; pairs are left, right. (The resonance
+// suppressor keeps its twenty sections in banks of its own.)
 namespace section
 {
     inline constexpr int lowShelf = 0, midPeak = 2, highShelf = 4, airShelf = 6;
-    inline constexpr int resDetector = 8; // band k left at 8 + 2k, right at 9 + 2k
-    inline constexpr int resCut = 18;     // band k left at 18 + 2k, right at 19 + 2k
-    inline constexpr int count = 28;
+    inline constexpr int count = 8;
 }
 
 } // namespace kelu

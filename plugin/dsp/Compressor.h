@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "OnePole.h"
 #include "Stage.h"
@@ -17,18 +18,32 @@ class Compressor
 public:
     explicit Compressor (StageResources) {}
 
-    void prepare (double rate) { sampleRate = rate; }
+    void prepare (double rate)
+    {
+        sampleRate = rate;
+        forgetSettings();
+    }
 
     void reset() noexcept
     {
         envelope = 0.0f;
         reduction = 0.0f;
+        forgetSettings();
     }
 
+    // The coefficients need an exp each; they are recomputed only when their control moves.
     void update (const Frame& f) noexcept
     {
-        attackCoeff = msCoefficient (f.attack, sampleRate);
-        releaseCoeff = msCoefficient (f.release, sampleRate);
+        if (f.attack != attackMs)
+        {
+            attackMs = f.attack;
+            attackCoeff = msCoefficient (f.attack, sampleRate);
+        }
+        if (f.release != releaseMs)
+        {
+            releaseMs = f.release;
+            releaseCoeff = msCoefficient (f.release, sampleRate);
+        }
     }
 
     // io is the delayed signal q_d; taps.equalised the undelayed q. Writes taps.compGain.
@@ -41,9 +56,16 @@ public:
         const float peak = std::max (std::abs (taps.equalised.left), std::abs (taps.equalised.right));
         envelope += (peak - envelope) * (peak > envelope ? attackCoeff : releaseCoeff);
 
-        const float over = 20.0f * std::log10 (std::max (envelope, 1.0e-8f)) - f.threshold;
-        const float slope = 1.0f - 1.0f / std::max (f.ratio, 1.0f);
-        const float target = -std::max (over, 0.0f) * slope * amount;
+        // The target is -max(over, 0) x slope x amount, a product whose first two factors
+        // carry a minus sign: with a zero amount it is that zero negated, and the level (a
+        // log) is not needed.
+        float target = -amount;
+        if (amount != 0.0f)
+        {
+            const float over = 20.0f * std::log10 (std::max (envelope, 1.0e-8f)) - f.threshold;
+            const float slope = 1.0f - 1.0f / std::max (f.ratio, 1.0f);
+            target = -std::max (over, 0.0f) * slope * amount;
+        }
 
         // More reduction is taken at once; less is given back at the release rate.
         if (reduction > target)
@@ -51,7 +73,13 @@ public:
         else
             reduction += (target - reduction) * releaseCoeff;
 
-        const float gain = std::pow (10.0f, (amount * f.makeup + reduction) / 20.0f);
+        const float exponent = (amount * f.makeup + reduction) / 20.0f; // of the gain 10^exponent
+        if (! (exponent == lastExponent)) // a held reduction keeps its gain without a pow
+        {
+            lastExponent = exponent;
+            lastGain = std::pow (10.0f, exponent);
+        }
+        const float gain = lastGain;
         meters.maxReductionDb = std::max (meters.maxReductionDb, -reduction);
         taps.compGain = gain;
         io.left *= gain;
@@ -68,8 +96,15 @@ public:
     float reductionDb() const noexcept { return 0.0f - reduction; }
 
 private:
+    void forgetSettings() noexcept
+    {
+        attackMs = releaseMs = lastExponent = std::numeric_limits<float>::quiet_NaN();
+    }
+
     double sampleRate = 48000.0;
+    float attackMs = std::numeric_limits<float>::quiet_NaN(), releaseMs = std::numeric_limits<float>::quiet_NaN();
     float attackCoeff = 0.0f, releaseCoeff = 0.0f;
+    float lastExponent = std::numeric_limits<float>::quiet_NaN(), lastGain = 1.0f;
     float envelope = 0.0f;  // linear peak envelope
     float reduction = 0.0f; // dB, 0 or negative
 };

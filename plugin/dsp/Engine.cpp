@@ -57,6 +57,9 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
     frames.resize ((size_t) maxBlockSize);
     volumeGain.resize ((size_t) maxBlockSize);
     focusWeight.resize ((size_t) maxBlockSize);
+    for (auto* v : { &equalised, &chain, &dry })
+        v->resize ((size_t) maxBlockSize);
+    compGains.resize ((size_t) maxBlockSize);
 
     preDelay.setLength (oversamplerLatency + 1);
     lookaheadWet.setLength (lookahead + 1);
@@ -149,6 +152,19 @@ void Engine::setTargets (const Parameters& p, bool immediate)
         else if (! nearlyEqual (t[k], s.getTargetValue()))
             s.setTargetValue (t[k]);
     }
+
+    findRamps();
+}
+
+void Engine::findRamps() noexcept
+{
+    numRamping = 0;
+    for (int k = 0; k < numFrameMembers; ++k)
+    {
+        smoothed.*frameMembers[k] = smoothers[(size_t) k].getCurrentValue();
+        if (smoothers[(size_t) k].isSmoothing())
+            ramping[(size_t) numRamping++] = k;
+    }
 }
 
 void Engine::updateFilters (const Frame& f)
@@ -170,27 +186,6 @@ Engine::Frame Engine::targetFrame() const noexcept
     for (int k = 0; k < numFrameMembers; ++k)
         f.*frameMembers[k] = smoothers[(size_t) k].getTargetValue();
     return f;
-}
-
-float Engine::readTape (int channel, float delaySamples) const noexcept
-{
-    const auto& line = tape.line (channel == 0 ? 0 : 1);
-    const int n = (int) line.size();
-
-    float pos = (float) tape.position() - (std::isfinite (delaySamples) ? delaySamples : 0.0f);
-    while (pos < 0.0f)
-        pos += (float) n;
-
-    const int i = (int) pos;
-    const float t = pos - (float) i;
-    const float ym1 = line[(size_t) ((i + n - 1) % n)];
-    const float y0 = line[(size_t) (i % n)];
-    const float y1 = line[(size_t) ((i + 1) % n)];
-    const float y2 = line[(size_t) ((i + 2) % n)];
-
-    // Catmull-Rom cubic through the four points.
-    return y0 + 0.5f * t * ((y1 - ym1) + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2)
-                                            + t * (3.0f * (y0 - y1) + y2 - ym1)));
 }
 
 } // namespace kelu

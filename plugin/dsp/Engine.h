@@ -99,6 +99,16 @@ private:
     void passHarmonics (int n);
     void passMain (juce::AudioBuffer<float>& buffer, int startSample, int n);
     void writeScopeValues() noexcept;
+    void findRamps() noexcept;
+
+    // Where a tape read at a delay falls: the four line indices around it and the fraction.
+    struct TapePoint
+    {
+        int before, at, after, afterNext;
+        float fraction;
+    };
+    TapePoint tapePoint (float delaySamples) const noexcept;
+    float readTapeAt (const TapePoint& p, int channel) const noexcept;
     template <typename Fn> void forEachChainStage (Fn&& fn);
 
     // Configuration, set by prepare.
@@ -114,11 +124,21 @@ private:
     juce::AudioBuffer<float> work;
     std::vector<Frame> frames;
     std::vector<float> volumeGain, focusWeight;
+    // Pass C's signals between its stages, one entry per sample of a chunk: the equalised
+    // signal before the lookahead, the signal through the chain, the aligned dry signal and
+    // the compressor's gain.
+    std::vector<Stereo> equalised, chain, dry;
+    std::vector<float> compGains;
 
     StereoDelay preDelay, lookaheadWet, lookaheadDry, tape, deltaDry;
 
     std::array<Biquad, section::count> sections {};
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numFrameMembers> smoothers;
+    // The smoothers' current values, and the members whose smoothers are ramping: the others
+    // return their target every sample, which is already here.
+    Frame smoothed {};
+    std::array<int, numFrameMembers> ramping {};
+    int numRamping = 0;
     XorShift generator;
     int filterCountdown = 0;
     float outputGainDb = 0.0f, outputGain = 1.0f; // the last output gain, to spare a pow per sample

@@ -51,9 +51,22 @@ void Engine::passControl (const float* left, const float* right, int n)
 
     for (int i = 0; i < n; ++i)
     {
+        if (numRamping > 0)
+        {
+            int stillRamping = 0;
+            for (int r = 0; r < numRamping; ++r)
+            {
+                const int k = ramping[(size_t) r];
+                auto& s = smoothers[(size_t) k];
+                smoothed.*frameMembers[k] = s.getNextValue();
+                if (s.isSmoothing())
+                    ramping[(size_t) stillRamping++] = k;
+            }
+            numRamping = stillRamping;
+        }
+
         Frame& f = frames[(size_t) i];
-        for (int k = 0; k < numFrameMembers; ++k)
-            f.*frameMembers[k] = smoothers[(size_t) k].getNextValue();
+        f = smoothed;
 
         const float l = sanitise (left[i]);
         const float r = sanitise (right[i]);
@@ -81,64 +94,120 @@ void Engine::passHarmonics (int n)
     oversampler->processSamplesDown (chunk);
 }
 
-// Pass C: the main chain, per base-rate sample.
+// Pass C: the main chain. Each stage runs over the whole chunk before the next one starts,
+// so a loop holds one stage's state in registers and its samples can overlap in the
+// processor; every stage still sees exactly the samples, frames and coefficients it would
+// see sample by sample. Coefficients follow the frames every 16 samples: each stage takes its
+// update at the same samples, before processing them.
 void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
 {
+    // The samples of this chunk at which the coefficients are updated: from firstUpdate, every 16.
+    const int firstUpdate = std::max (filterCountdown, 0);
+    const int lastUpdate = firstUpdate < n ? firstUpdate + (n - 1 - firstUpdate) / 16 * 16 : -1;
+    filterCountdown = lastUpdate >= 0 ? 15 - (n - 1 - lastUpdate) : filterCountdown - n;
+
+    const auto runStage = [&] (auto& stage, auto&& perSample) {
+        int nextUpdate = firstUpdate;
+        for (int i = 0; i < n; ++i)
+        {
+            if (i == nextUpdate)
+            {
+                stage.update (frames[(size_t) i]);
+                nextUpdate += 16;
+            }
+            perSample (i);
+        }
+    };
+
+    Stereo* const q = equalised.data();
+    Stereo* const y = chain.data();
+    Stereo* const d = dry.data();
+    float* const g = compGains.data();
+
+    // Input aligned with the oversampler's output, plus the harmonic layer, equalised; then the
+    // lookahead of the processed and the dry signal.
+    {
+        const float* inLeft = buffer.getReadPointer (0, startSample);
+        const float* inRight = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0, startSample);
+        const float* harmonicsLeft = work.getReadPointer (0);
+        const float* harmonicsRight = work.getReadPointer (1);
+
+        runStage (equaliser, [&] (int i) {
+            preDelay.write (sanitise (inLeft[i]), sanitise (inRight[i]));
+            const Stereo x { preDelay.readOldest (0), preDelay.readOldest (1) };
+
+            ChainTaps taps;
+            Stereo s { x.left + harmonicsLeft[i], x.right + harmonicsRight[i] };
+            equaliser.process (frames[(size_t) i], s, taps, meters);
+            q[i] = s;
+
+            lookaheadWet.write (s.left, s.right);
+            lookaheadDry.write (x.left, x.right);
+            y[i] = { lookaheadWet.readOldest (0), lookaheadWet.readOldest (1) };
+            d[i] = { lookaheadDry.readOldest (0), lookaheadDry.readOldest (1) };
+
+            preDelay.advance();
+            lookaheadWet.advance();
+            lookaheadDry.advance();
+        });
+    }
+
+    runStage (compressor, [&] (int i) {
+        ChainTaps taps;
+        taps.equalised = q[i];
+        compressor.process (frames[(size_t) i], y[i], taps, meters);
+        g[i] = taps.compGain;
+    });
+
+    runStage (multiband, [&] (int i) {
+        ChainTaps taps;
+        taps.equalised = q[i];
+        taps.compGain = g[i];
+        multiband.process (frames[(size_t) i], y[i], taps, meters);
+    });
+
+    runStage (resonance, [&] (int i) {
+        ChainTaps taps;
+        resonance.process (frames[(size_t) i], y[i], taps, meters);
+    });
+
+    runStage (airShelf, [&] (int i) {
+        ChainTaps taps;
+        airShelf.process (frames[(size_t) i], y[i], taps, meters);
+    });
+
+    // Width and hiss have no coefficients to update.
+    for (int i = 0; i < n; ++i)
+    {
+        ChainTaps taps;
+        taps.dry = d[i];
+        width.process (frames[(size_t) i], y[i], taps, meters);
+        hiss.process (frames[(size_t) i], y[i], taps, meters);
+    }
+
+    // Mix, tape, gain match, output, delta, ceiling and write-back; the loudness match and
+    // the ceiling have no coefficients to update either.
     const int numChannels = buffer.getNumChannels();
     float* outLeft = buffer.getWritePointer (0, startSample);
     float* outRight = numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
-    const float* harmonicsLeft = work.getReadPointer (0);
-    const float* harmonicsRight = work.getReadPointer (1);
 
     for (int i = 0; i < n; ++i)
     {
         const Frame& f = frames[(size_t) i];
-
-        if (filterCountdown <= 0)
-        {
-            updateFilters (f);
-            filterCountdown = 15; // coefficients follow the controls every 16 samples
-        }
-        else
-        {
-            --filterCountdown;
-        }
-
-        // Input aligned with the oversampler's output.
-        const float inLeft = sanitise (outLeft[i]);
-        const float inRight = sanitise (outRight != nullptr ? outRight[i] : outLeft[i]);
-        preDelay.write (inLeft, inRight);
-        const Stereo x { preDelay.readOldest (0), preDelay.readOldest (1) };
-
-        ChainTaps taps;
-        Stereo s { x.left + harmonicsLeft[i], x.right + harmonicsRight[i] };
-        equaliser.process (f, s, taps, meters);
-        taps.equalised = s;
-
-        lookaheadWet.write (s.left, s.right);
-        lookaheadDry.write (x.left, x.right);
-        Stereo y { lookaheadWet.readOldest (0), lookaheadWet.readOldest (1) };
-        const Stereo d { lookaheadDry.readOldest (0), lookaheadDry.readOldest (1) };
-        taps.dry = d;
-
         const float wet = f.warmthAmount <= 1.0e-8f ? 0.0f : f.mix * (1.0f - f.bypass);
-        taps.wet = wet;
-
-        compressor.process (f, y, taps, meters);
-        multiband.process (f, y, taps, meters);
-        resonance.process (f, y, taps, meters);
-        airShelf.process (f, y, taps, meters);
-        width.process (f, y, taps, meters);
-        hiss.process (f, y, taps, meters);
 
         // Mix with the aligned dry signal, then the tape.
-        tape.write (d.left + (y.left - d.left) * wet, d.right + (y.right - d.right) * wet);
+        tape.write (d[i].left + (y[i].left - d[i].left) * wet, d[i].right + (y[i].right - d[i].right) * wet);
         const float tapeRead = (float) tapeDelay + tapeMotion.modulation (f, wet);
-        Stereo t { readTape (0, tapeRead), readTape (1, tapeRead) };
+        const TapePoint tapeAt = tapePoint (tapeRead);
+        Stereo t { readTapeAt (tapeAt, 0), readTapeAt (tapeAt, 1) };
 
-        deltaDry.write (d.left, d.right);
+        deltaDry.write (d[i].left, d[i].right);
         const Stereo r { deltaDry.readOldest (0), deltaDry.readOldest (1) };
 
+        ChainTaps taps;
+        taps.dry = d[i];
+        taps.wet = wet;
         loudnessMatch.process (f, t, taps, meters);
 
         const float active = 1.0f - f.bypass;
@@ -173,9 +242,6 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
             ++visualData->scopeWritePos;
         }
 
-        preDelay.advance();
-        lookaheadWet.advance();
-        lookaheadDry.advance();
         tape.advance();
         deltaDry.advance();
         tapeMotion.advance();
@@ -183,6 +249,39 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
 
     loudnessDeltaDb = loudnessMatch.loudnessDeltaDb();
     gainMatchDb = loudnessMatch.gainMatchDb();
+}
+
+// The tape read: a Catmull-Rom cubic through the four line samples around a fractional delay.
+float Engine::readTape (int channel, float delaySamples) const noexcept
+{
+    return readTapeAt (tapePoint (delaySamples), channel);
+}
+
+Engine::TapePoint Engine::tapePoint (float delaySamples) const noexcept
+{
+    const int n = tape.length();
+
+    float pos = (float) tape.position() - (std::isfinite (delaySamples) ? delaySamples : 0.0f);
+    while (pos < 0.0f)
+        pos += (float) n;
+
+    const int i = (int) pos;
+    const auto wrap = [n] (int k) { return k < n ? k : k % n; }; // k is rarely n or more
+    return { wrap (i + n - 1), wrap (i), wrap (i + 1), wrap (i + 2), pos - (float) i };
+}
+
+float Engine::readTapeAt (const TapePoint& p, int channel) const noexcept
+{
+    const auto& line = tape.line (channel == 0 ? 0 : 1);
+    const float ym1 = line[(size_t) p.before];
+    const float y0 = line[(size_t) p.at];
+    const float y1 = line[(size_t) p.after];
+    const float y2 = line[(size_t) p.afterNext];
+    const float t = p.fraction;
+
+    // Catmull-Rom cubic through the four points.
+    return y0 + 0.5f * t * ((y1 - ym1) + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2)
+                                            + t * (3.0f * (y0 - y1) + y2 - ym1)));
 }
 
 void Engine::writeScopeValues() noexcept

@@ -1,6 +1,8 @@
 // Tone tilt and the three-band equaliser: low shelf, mid peak, high shelf per channel.
 #pragma once
 
+#include <limits>
+
 #include "Stage.h"
 
 namespace kelu
@@ -11,27 +13,61 @@ class Equaliser
 public:
     explicit Equaliser (StageResources r) : sections (r.sections + section::lowShelf) {}
 
-    void prepare (double rate) { sampleRate = rate; }
+    void prepare (double rate)
+    {
+        sampleRate = rate;
+        forgetDesigns();
+    }
     void reset() noexcept
     {
         for (int k = 0; k < 6; ++k)
+        {
             sections[k].z1 = sections[k].z2 = 0.0f;
+            resting[k] = sections[k].atRest();
+        }
+        forgetDesigns();
     }
     void update (const Frame& f) noexcept;
 
     void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept
     {
         // Sections: low shelf L, R; mid peak L, R; high shelf L, R.
-        io.left = sections[4].process (sections[2].process (sections[0].process (io.left)));
-        io.right = sections[5].process (sections[3].process (sections[1].process (io.right)));
+        io.left = run (4, run (2, run (0, io.left)));
+        io.right = run (5, run (3, run (1, io.right)));
     }
 
     // The three designs for a frame at a sample rate: low shelf, mid peak, high shelf.
     static void design (const Frame& f, double sampleRate, Coefficients out[3]) noexcept;
 
 private:
+    // A section at rest (a band without gain, settled) is skipped where that changes nothing.
+    float run (int k, float x) noexcept
+    {
+        if (resting[k] && passesRestingSection (x))
+            return x;
+        const float y = sections[k].process (x);
+        resting[k] = sections[k].atRest();
+        return y;
+    }
+
+    // Frequency and gain of each band (low, mid, high) for a frame.
+    struct Bands
+    {
+        float hz[3], gainDb[3];
+    };
+    static Bands bandsFor (const Frame& f, double sampleRate) noexcept;
+    static Coefficients designBand (int band, double sampleRate, float hz, float gainDb) noexcept;
+
+    void forgetDesigns() noexcept
+    {
+        for (int band = 0; band < 3; ++band)
+            designed.hz[band] = designed.gainDb[band] = std::numeric_limits<float>::quiet_NaN();
+    }
+
     Biquad* sections;
+    bool resting[6] {};
     double sampleRate = 48000.0;
+    Bands designed {}; // what the sections were last designed for (NaN: nothing yet)
 };
 
 } // namespace kelu

@@ -25,16 +25,27 @@ float clampDesignFrequency (double sampleRate, float hz) noexcept
     return std::clamp (hz, 20.0f, upper);
 }
 
-Coefficients designPeak (double sampleRate, float hz, float q, float gainDb) noexcept
+PeakShape peakShape (double sampleRate, float hz, float q) noexcept
+{
+    const double w0 = twoPi * clampDesignFrequency (sampleRate, hz) / sampleRate;
+    return { std::sin (w0) / (2.0 * q), std::cos (w0) };
+}
+
+Coefficients designPeak (const PeakShape& shape, float gainDb) noexcept
 {
     if (std::abs (gainDb) < identityBelowDb)
         return Coefficients::identity();
 
-    const double w0 = twoPi * clampDesignFrequency (sampleRate, hz) / sampleRate;
     const double a = std::pow (10.0, gainDb / 40.0);
-    const double alpha = std::sin (w0) / (2.0 * q);
-    const double cosw = std::cos (w0);
+    const double alpha = shape.alpha, cosw = shape.cosw;
     return normalised (1.0 + alpha * a, -2.0 * cosw, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * cosw, 1.0 - alpha / a);
+}
+
+Coefficients designPeak (double sampleRate, float hz, float q, float gainDb) noexcept
+{
+    if (std::abs (gainDb) < identityBelowDb)
+        return Coefficients::identity();
+    return designPeak (peakShape (sampleRate, hz, q), gainDb);
 }
 
 Coefficients designShelf (double sampleRate, float hz, float gainDb, bool high) noexcept

@@ -11,6 +11,16 @@ namespace kelu
 float clampDesignFrequency (double sampleRate, float hz) noexcept;
 
 Coefficients designPeak (double sampleRate, float hz, float q, float gainDb) noexcept;
+
+// The part of a peak design that depends on frequency and q only (a sine and a cosine), for a
+// stage that redesigns a peak of fixed frequency at changing gains: designPeak (shape, gain)
+// equals designPeak (sampleRate, hz, q, gain) exactly.
+struct PeakShape
+{
+    double alpha = 0.0, cosw = 1.0;
+};
+PeakShape peakShape (double sampleRate, float hz, float q) noexcept;
+Coefficients designPeak (const PeakShape& shape, float gainDb) noexcept;
 Coefficients designShelf (double sampleRate, float hz, float gainDb, bool high) noexcept;
 Coefficients designBandpass (double sampleRate, float hz, float q) noexcept;
 

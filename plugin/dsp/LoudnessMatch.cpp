@@ -1,8 +1,6 @@
 // Gain match: fixed coefficients and state.
 #include "LoudnessMatch.h"
 
-#include <initializer_list>
-
 #include "OnePole.h"
 
 namespace kelu
@@ -10,8 +8,7 @@ namespace kelu
 
 void LoudnessMatch::prepare (double rate)
 {
-    for (auto* k : { &dryLeft, &dryRight, &wetLeft, &wetRight })
-        k->prepare (rate);
+    coefficients.prepare (rate);
 
     averageCoeff = timeCoefficient (0.4, rate); // 400 ms loudness averages
     glideCoeff = timeCoefficient (0.6, rate);   // 600 ms correction glide
@@ -22,8 +19,8 @@ void LoudnessMatch::prepare (double rate)
 
 void LoudnessMatch::reset() noexcept
 {
-    for (auto* k : { &dryLeft, &dryRight, &wetLeft, &wetRight })
-        k->clear();
+    for (int j = 0; j < lanes; ++j)
+        z1[j] = z2[j] = hz1[j] = hz2[j] = 0.0;
 
     dryAverage = wetAverage = correctionDb = 0.0;
     deltaDb = appliedDb = 0.0f;

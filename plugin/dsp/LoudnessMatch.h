@@ -33,10 +33,11 @@ public:
     // gain-match gain. With gain match off, bypassed or faded out, t is left untouched.
     void process (const Frame& f, Stereo& t, ChainTaps& taps, BlockMeters&) noexcept
     {
-        const double dl = dryLeft.tick (taps.dry.left), dr = dryRight.tick (taps.dry.right);
-        const double tl = wetLeft.tick (t.left), tr = wetRight.tick (t.right);
-        dryAverage += (dl * dl + dr * dr - dryAverage) * averageCoeff;
-        wetAverage += (tl * tl + tr * tr - wetAverage) * averageCoeff;
+        const double in[lanes] = { taps.dry.left, taps.dry.right, t.left, t.right };
+        double k[lanes];
+        weighting (in, k);
+        dryAverage += (k[0] * k[0] + k[1] * k[1] - dryAverage) * averageCoeff;
+        wetAverage += (k[2] * k[2] + k[3] * k[3] - wetAverage) * averageCoeff;
 
         // Measured only while the dry signal is above -60 LUFS (K-weighted, ungated) and the
         // processed one is not silent; otherwise the correction holds its value.
@@ -74,7 +75,27 @@ public:
     double correctionValueDb() const noexcept { return correctionDb; }
 
 private:
-    KWeighted dryLeft, dryRight, wetLeft, wetRight;
+    // The four K-weighting filters (dry left, dry right, processed left, processed right) share
+    // their coefficients, so their states sit side by side and the four run as one vectorised
+    // loop; each lane computes exactly what KWeighted::tick computes.
+    static constexpr int lanes = 4;
+    void weighting (const double* x, double* y) noexcept
+    {
+        const KWeighted& c = coefficients;
+        for (int j = 0; j < lanes; ++j)
+        {
+            const double u = c.b0 * x[j] + z1[j];
+            z1[j] = c.b1 * x[j] - c.a1 * u + z2[j];
+            z2[j] = c.b2 * x[j] - c.a2 * u;
+            const double out = c.hb0 * u + hz1[j];
+            hz1[j] = c.hb1 * u - c.ha1 * out + hz2[j];
+            hz2[j] = c.hb2 * u - c.ha2 * out;
+            y[j] = out;
+        }
+    }
+
+    KWeighted coefficients; // its own states are not used
+    alignas (16) double z1[lanes] {}, z2[lanes] {}, hz1[lanes] {}, hz2[lanes] {};
     double averageCoeff = 0.0, glideCoeff = 0.0;
     double dryFloor = 0.0; // mean square of -60 LUFS
     double dryAverage = 0.0, wetAverage = 0.0, correctionDb = 0.0;

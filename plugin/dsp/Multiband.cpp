@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "OnePole.h"
 
@@ -25,39 +26,37 @@ namespace
 
     constexpr float maxLiftDb = 18.0f;
     constexpr float liftPerDb = 0.75f, cutPerDb = 0.8f;
-
-    struct ThreeBands
-    {
-        float band[Multiband::numBands];
-    };
-
-    // Both low-passes take x directly, so low + mid + high rebuilds x.
-    ThreeBands split (Multiband::Split& s, float x, float lowCorner, float highCorner) noexcept
-    {
-        s.below180 += (x - s.below180) * lowCorner;
-        s.below2500 += (x - s.below2500) * highCorner;
-        return { { s.below180, s.below2500 - s.below180, x - s.below2500 } };
-    }
 }
 
 void Multiband::prepare (double rate)
 {
     sampleRate = rate;
+    timeControl = std::numeric_limits<float>::quiet_NaN();
     lowCorner = cornerCoefficient (180.0, rate);
     highCorner = cornerCoefficient (2500.0, rate);
 }
 
 void Multiband::reset() noexcept
 {
-    for (int ch = 0; ch < 2; ++ch)
-        signalSplit[ch] = detectorSplit[ch] = {};
+    for (int j = 0; j < splitLanes; ++j)
+        below180[j] = below2500[j] = 0.0f;
 
     for (auto& b : bands)
-        b.envelope = b.levelDb = b.gainDb = 0.0f;
+        b.envelope = b.gainDb = b.offsetDb = b.offset = 0.0f;
+    timeControl = std::numeric_limits<float>::quiet_NaN();
+}
+
+float Multiband::levelDb (float envelope) noexcept
+{
+    return 20.0f * std::log10 (std::max (std::sqrt (std::max (envelope, 0.0f)), 1.0e-8f));
 }
 
 void Multiband::update (const Frame& f) noexcept
 {
+    if (f.ottTime == timeControl) // six exps, only when the time control moves
+        return;
+    timeControl = f.ottTime;
+
     const float timeScale = f.ottTime / 100.0f;
     for (int k = 0; k < numBands; ++k)
     {
@@ -71,10 +70,18 @@ void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeter
     const float amount = std::sqrt (std::clamp (f.ott * f.warmthAmount / 100.0f, 0.0f, 1.0f));
     const float upwardShare = f.ottUp / 100.0f;
 
-    const ThreeBands left = split (signalSplit[0], io.left, lowCorner, highCorner);
-    const ThreeBands right = split (signalSplit[1], io.right, lowCorner, highCorner);
-    const ThreeBands keyLeft = split (detectorSplit[0], taps.equalised.left * taps.compGain, lowCorner, highCorner);
-    const ThreeBands keyRight = split (detectorSplit[1], taps.equalised.right * taps.compGain, lowCorner, highCorner);
+    // Both low-passes take the input directly, so low + mid + high rebuilds it.
+    const float in[splitLanes] = { io.left, io.right, taps.equalised.left * taps.compGain,
+                                   taps.equalised.right * taps.compGain };
+    float band[numBands][splitLanes];
+    for (int j = 0; j < splitLanes; ++j)
+    {
+        below180[j] += (in[j] - below180[j]) * lowCorner;
+        below2500[j] += (in[j] - below2500[j]) * highCorner;
+        band[0][j] = below180[j];
+        band[1][j] = below2500[j] - below180[j];
+        band[2][j] = in[j] - below2500[j];
+    }
 
     float offset[numBands]; // linear gain minus 1, per band
     bool anyGain = false;
@@ -84,15 +91,24 @@ void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeter
         auto& b = bands[k];
         const auto& s = bandSettings[k];
 
-        const float p = std::max (keyLeft.band[k] * keyLeft.band[k], keyRight.band[k] * keyRight.band[k]);
+        const float p = std::max (band[k][2] * band[k][2], band[k][3] * band[k][3]); // the detector's lanes
         b.envelope += (p - b.envelope) * (p > b.envelope ? b.attack : b.release);
-        b.levelDb = 20.0f * std::log10 (std::max (std::sqrt (std::max (b.envelope, 0.0f)), 1.0e-8f));
+
+        // With no amount the target is a zero, and a gain of +0 then stays +0 (the steps
+        // below cannot move it), so neither the level nor the target is needed.
+        if (amount == 0.0f && b.gainDb == 0.0f && ! std::signbit (b.gainDb))
+        {
+            offset[k] = 0.0f;
+            continue;
+        }
+
+        const float level = levelDb (b.envelope);
 
         // No lift below -72 dB, full lift from -60 dB, so silence and noise floors stay put.
-        const float gate = std::clamp ((b.levelDb + 72.0f) / 12.0f, 0.0f, 1.0f);
-        const float upward = std::min (liftPerDb * std::max (0.0f, s.thresholdDb - b.levelDb), maxLiftDb)
+        const float gate = std::clamp ((level + 72.0f) / 12.0f, 0.0f, 1.0f);
+        const float upward = std::min (liftPerDb * std::max (0.0f, s.thresholdDb - level), maxLiftDb)
                            * upwardShare * gate;
-        const float downward = cutPerDb * std::max (0.0f, b.levelDb - s.thresholdDb);
+        const float downward = cutPerDb * std::max (0.0f, level - s.thresholdDb);
         const float target = (upward - downward) * amount * (f.*s.depth) / 100.0f;
 
         // Lower gains are taken at once; higher ones are approached at the release rate.
@@ -103,22 +119,27 @@ void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeter
 
         meters.maxReductionDb = std::max (meters.maxReductionDb, -b.gainDb);
 
-        offset[k] = std::pow (10.0f, b.gainDb / 20.0f) - 1.0f; // exactly 0 at 0 dB
-        anyGain = anyGain || offset[k] != 0.0f;
+        if (! (b.gainDb == b.offsetDb)) // a held gain keeps its factor without a pow
+        {
+            b.offsetDb = b.gainDb;
+            b.offset = std::pow (10.0f, b.gainDb / 20.0f) - 1.0f; // exactly 0 at 0 dB
+        }
+        offset[k] = b.offset;
+        anyGain = anyGain || b.offset != 0.0f;
     }
 
     // Each band times its gain, written as the input plus the bands' changes. With every gain
     // at 0 dB the input is left as it is (bit for bit, signed zeros included).
     if (anyGain)
     {
-        io.left = io.left + offset[0] * left.band[0] + offset[1] * left.band[1] + offset[2] * left.band[2];
-        io.right = io.right + offset[0] * right.band[0] + offset[1] * right.band[1] + offset[2] * right.band[2];
+        io.left = io.left + offset[0] * band[0][0] + offset[1] * band[1][0] + offset[2] * band[2][0];
+        io.right = io.right + offset[0] * band[0][1] + offset[1] * band[1][1] + offset[2] * band[2][1];
     }
 }
 
 float Multiband::bandLevelDb (int band) const noexcept
 {
-    return bands[std::clamp (band, 0, numBands - 1)].levelDb;
+    return levelDb (bands[std::clamp (band, 0, numBands - 1)].envelope);
 }
 
 float Multiband::bandGainDb (int band) const noexcept

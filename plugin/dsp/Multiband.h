@@ -24,24 +24,24 @@ public:
     float bandLevelDb (int band) const noexcept;
     float bandGainDb (int band) const noexcept;
 
-    // One channel's one-pole low-pass states at 180 Hz and 2500 Hz.
-    struct Split
-    {
-        float below180 = 0.0f, below2500 = 0.0f;
-    };
-
 private:
+    // The crossovers' one-pole low-pass states at 180 Hz and 2500 Hz, one lane per input:
+    // signal left, signal right, detector left, detector right.
+    static constexpr int splitLanes = 4;
     struct Band
     {
         float envelope = 0.0f; // power
-        float levelDb = 0.0f;
         float gainDb = 0.0f;
         float attack = 0.0f, release = 0.0f;
+        float offsetDb = 0.0f, offset = 0.0f; // the last gain and its 10^(dB / 20) - 1
     };
 
+    static float levelDb (float envelope) noexcept;
+
     double sampleRate = 48000.0;
+    float timeControl = 0.0f; // the ottTime the band coefficients were computed for (NaN: none)
     float lowCorner = 0.0f, highCorner = 0.0f; // 180 Hz and 2500 Hz coefficients
-    Split signalSplit[2], detectorSplit[2];    // per channel
+    alignas (16) float below180[splitLanes] {}, below2500[splitLanes] {};
     Band bands[numBands];
 };
 

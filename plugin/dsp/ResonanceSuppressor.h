@@ -4,6 +4,7 @@
 // cuts never feed back into their own detection.
 #pragma once
 
+#include "FilterDesign.h"
 #include "Stage.h"
 
 namespace kelu
@@ -15,7 +16,7 @@ public:
     static constexpr int numBands = 5;
     static constexpr float bandFactors[numBands] = { 0.62f, 0.79f, 1.0f, 1.27f, 1.61f }; // of the focus
 
-    explicit ResonanceSuppressor (StageResources r) : sections (r.sections) {}
+    explicit ResonanceSuppressor (StageResources) {}
 
     void prepare (double rate);
     void reset() noexcept;
@@ -26,11 +27,20 @@ public:
     float bandHz (int band) const noexcept; // band frequency from the last update
 
 private:
-    Biquad& detector (int band, int channel) noexcept { return sections[section::resDetector + 2 * band + channel]; }
-    Biquad& cutFilter (int band, int channel) noexcept { return sections[section::resCut + 2 * band + channel]; }
+    void forgetDesigns() noexcept;
 
-    Biquad* sections; // the engine's array; this stage owns the detector and cut pairs
+    // The detector band-passes, band k left in lane 2k and right in lane 2k + 1 (two lanes of
+    // padding make whole vectors), and the cut peaks, one bank of (left, right) per band.
+    SectionBank<12> detectors;
+    SectionBank<2> cutFilters[numBands];
+    bool cutResting[numBands] {}; // the band's cut pair is at rest
+
     double sampleRate = 48000.0;
+    // What the sections were last designed for (NaN: nothing yet): the focus, each band's cut
+    // and the timing controls; the peak shapes hold the sines and cosines of the band frequencies.
+    float designedFocus = 0.0f, designedAttackMs = 0.0f, designedReleaseMs = 0.0f;
+    float designedCuts[numBands] {};
+    PeakShape shapes[numBands];
     float detectAttack = 0.0f, detectRelease = 0.0f; // 1 ms and 40 ms
     float cutAttack = 0.0f, cutRelease = 0.0f;       // from the attack and release controls
     float broadband = 0.0f;

@@ -61,7 +61,7 @@ public:
             meterGain = std::pow (10.0f, -meterDb / 20.0f);
         }
         if (finalGain < meterGain)
-            meters.maxReductionDb = -20.0f * std::log10 (std::max (finalGain, 1.0e-8f));
+            meters.maxReductionDb = std::max (meters.maxReductionDb, -20.0f * std::log10 (std::max (finalGain, 1.0e-8f)));
     }
 
 private:

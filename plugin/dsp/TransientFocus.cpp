@@ -19,19 +19,28 @@ void TransientFocus::prepare (double rate)
     focusGlide = timeCoefficient (0.002, rate);
 }
 
+float TransientFocus::transient() const noexcept
+{
+    const float diffDb = 20.0f * std::log10 (std::max (fast, 1.0e-8f)) - 20.0f * std::log10 (std::max (slow, 1.0e-8f));
+    const float t = diffDb / 9.0f; // 1 when the fast follower is 9 dB above the slow one
+    return t > 0.0f ? std::min (t, 1.0f) : 0.0f; // NaN reads as 0
+}
+
 float TransientFocus::process (float peak, const Frame& f) noexcept
 {
     slow += (peak - slow) * (peak > slow ? slowAttack : slowRelease);
     fast += (peak - fast) * (peak > fast ? fastAttack : fastRelease);
 
-    const float diffDb = 20.0f * std::log10 (std::max (fast, 1.0e-8f)) - 20.0f * std::log10 (std::max (slow, 1.0e-8f));
-    const float t = diffDb / 9.0f; // 1 when the fast follower is 9 dB above the slow one
-    transientValue = t > 0.0f ? std::min (t, 1.0f) : 0.0f; // NaN reads as 0
-
-    // +100 lets the drive recede on transients, -100 applies it only on transients.
+    // +100 lets the drive recede on transients, -100 applies it only on transients. Without
+    // focus the target is 1 whatever the transient value, which is then not needed.
     const float df = f.driveFocus / 100.0f;
-    const float w = df < 0.0f ? transientValue : 1.0f - transientValue;
-    const float target = 1.0f + (w - 1.0f) * std::abs (df);
+    float target = 1.0f;
+    if (df != 0.0f)
+    {
+        const float transientValue = transient();
+        const float w = df < 0.0f ? transientValue : 1.0f - transientValue;
+        target = 1.0f + (w - 1.0f) * std::abs (df);
+    }
     focus += (target - focus) * focusGlide;
     return focus;
 }

@@ -10,16 +10,17 @@ class TransientFocus
 {
 public:
     void prepare (double rate);
-    void reset() { fast = slow = transientValue = 0.0f; focus = 1.0f; }
+    void reset() { fast = slow = 0.0f; focus = 1.0f; }
 
     // peak: max(|left|, |right|) of the input sample; returns the sample's drive-focus weight.
     float process (float peak, const Frame& f) noexcept;
 
-    float transient() const noexcept { return transientValue; }
+    // The transient value of the last sample, 0..1.
+    float transient() const noexcept;
     float weight() const noexcept { return focus; }
 
 private:
-    float fast = 0.0f, slow = 0.0f, transientValue = 0.0f, focus = 1.0f;
+    float fast = 0.0f, slow = 0.0f, focus = 1.0f;
     float fastAttack = 0.0f, fastRelease = 0.0f, slowAttack = 0.0f, slowRelease = 0.0f, focusGlide = 0.0f;
 };
 

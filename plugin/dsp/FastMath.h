@@ -1,0 +1,112 @@
+// Elementary functions for the engine's per-sample loops, written so that a loop over them
+// can vectorise: no library calls, no tables, no branches (both halves of a piecewise
+// function are computed and one is selected). They agree with the standard library to
+// within float rounding:
+//   tanh  float, at most 1.06 ulp from the exact value over every float input (the standard
+//         library's tanhf reaches 2.2 ulp); exact limits, signs, zeros and NaN.
+//   sin   double, for the phase of an oscillator (|x| up to a few thousand radians), within
+//         a few units in the last place of a double, far below what a float result can show.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// For a loop over many independent samples: on x86 the function is compiled twice, for AVX2
+// (eight floats at a time) and for the baseline, and the processor picks one when the library
+// loads. AVX2 without FMA does the same operations as the baseline, so both give the same results.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__has_attribute)
+    #if __has_attribute(target_clones)
+        #define KELU_WIDE_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+    #endif
+#endif
+#ifndef KELU_WIDE_VECTOR_CLONES
+    #define KELU_WIDE_VECTOR_CLONES
+#endif
+
+namespace kelu::fastmath
+{
+
+inline float bitsToFloat (uint32_t u) noexcept
+{
+    float f;
+    std::memcpy (&f, &u, sizeof f);
+    return f;
+}
+
+inline uint32_t floatToBits (float f) noexcept
+{
+    uint32_t u;
+    std::memcpy (&u, &f, sizeof u);
+    return u;
+}
+
+// Hyperbolic tangent. Below 0.75 an odd polynomial, tanh(x) = x + x^3 P(x^2), near-minimax over
+// [0, 0.75]; from there 1 - 2 / (exp(2x) + 1), with exp from a Cody-Waite reduction by ln 2
+// and a degree-7 polynomial. Beyond 9.5 the result is 1 to float precision, so the argument
+// is held there (which keeps exp finite); a NaN passes through. The piece and the hold are
+// chosen with integer masks on the bit pattern, as floating-point selects would keep the
+// compiler from vectorising (a comparison may trap).
+inline float tanh (float x) noexcept
+{
+    constexpr int32_t holdBits = 0x41180000, infinityBits = 0x7f800000, pieceBits = 0x3f400000; // 9.5, inf, 0.75
+    const uint32_t bits = floatToBits (x);
+    const int32_t magnitudeBits = (int32_t) (bits & 0x7fffffffu);
+    const int32_t hold = -(int32_t) (magnitudeBits > holdBits) & -(int32_t) (magnitudeBits <= infinityBits);
+    const float d = bitsToFloat ((uint32_t) ((magnitudeBits & ~hold) | (holdBits & hold)));
+
+    // Both polynomials in Estrin's form: shorter chains of dependent operations than Horner's,
+    // so that more independent samples overlap in a vectorised loop.
+    const float s = d * d, s2 = s * s, s4 = s2 * s2;
+    const float p = (-0.333333333f + 0.133333226f * s) + s2 * (-0.0539651677f + 0.0218357814f * s)
+                    + s4 * ((-0.00868471699f + 0.00308992639f * s) + s2 * -0.000696533033f);
+    const float nearZero = d + d * (s * p);
+
+    // exp(t) = 2^k exp(r), t = k ln 2 + r, |r| <= ln 2 / 2; k rounded by the 1.5 x 2^23 shift.
+    const float t = 2.0f * d;
+    const float k = (t * 1.44269504f + 12582912.0f) - 12582912.0f;
+    const float r = (t - k * 0.693145751953125f) - k * 1.42860682e-6f; // ln 2 in two parts
+    const float r2 = r * r;
+    const float q = (0.5f + 0.166666667f * r) + r2 * ((0.0416664650f + 0.00833331093f * r)
+                                                     + r2 * (0.00139336410f + 0.000198909809f * r));
+    const float expR = 1.0f + (r + r2 * q);
+    const float scale = bitsToFloat ((uint32_t) ((int32_t) k + 127) << 23); // 2^k, k in 0..28
+    const float away = 1.0f - 2.0f / (expR * scale + 1.0f);
+
+    const int32_t near = -(int32_t) (magnitudeBits < pieceBits);
+    const int32_t chosen = ((int32_t) floatToBits (nearZero) & near) | ((int32_t) floatToBits (away) & ~near);
+    return bitsToFloat ((uint32_t) chosen | (bits & 0x80000000u));
+}
+
+// Sine in double. x = n pi/2 + r with |r| <= pi/4 (pi/2 split in two parts, the first with
+// 20 trailing zero bits so that n times it is exact); sin r and cos r from minimax polynomials
+// over [-pi/4, pi/4], chosen and signed by the quadrant n mod 4.
+inline double sin (double x) noexcept
+{
+    constexpr double shift = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
+    const double n = (x * 0.6366197723675814 + shift) - shift;
+    const double r = (x - n * 1.5707963267341256) - n * 6.077100506506192e-11;
+    const double z = r * r;
+
+    double ps = 1.5918129294866608e-10;
+    ps = ps * z - 2.5051131845003624e-08;
+    ps = ps * z + 2.755731610255244e-06;
+    ps = ps * z - 0.00019841269836758574;
+    ps = ps * z + 0.008333333333330948;
+    ps = ps * z - 0.16666666666666666;
+    const double sinR = r + r * z * ps;
+
+    double pc = -1.1382632425521717e-11;
+    pc = pc * z + 2.08761462684032e-09;
+    pc = pc * z - 2.7557317271729793e-07;
+    pc = pc * z + 2.480158729876569e-05;
+    pc = pc * z - 0.0013888888888887398;
+    pc = pc * z + 0.041666666666666664;
+    const double cosR = 1.0 - 0.5 * z + z * z * pc;
+
+    const auto quadrant = (int64_t) n & 3;
+    const double y = (quadrant & 1) != 0 ? cosR : sinR;
+    return (quadrant & 2) != 0 ? -y : y;
+}
+
+} // namespace kelu::fastmath
