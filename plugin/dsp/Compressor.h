@@ -54,7 +54,7 @@ public:
         const float amount = std::sqrt (std::clamp (f.warmthAmount * f.compression / 100.0f, 0.0f, 1.0f));
 
         const float peak = std::max (std::abs (taps.equalised.left), std::abs (taps.equalised.right));
-        envelope += (peak - envelope) * (peak > envelope ? attackCoeff : releaseCoeff);
+        envelope = follow (envelope, peak, attackCoeff, releaseCoeff);
 
         // The target is -max(over, 0) x slope x amount, a product whose first two factors
         // carry a minus sign: with a zero amount it is that zero negated, and the level (a
@@ -68,10 +68,7 @@ public:
         }
 
         // More reduction is taken at once; less is given back at the release rate.
-        if (reduction > target)
-            reduction = target;
-        else
-            reduction += (target - reduction) * releaseCoeff;
+        reduction = choose (reduction > target, target, reduction + (target - reduction) * releaseCoeff);
 
         const float exponent = (amount * f.makeup + reduction) / 20.0f; // of the gain 10^exponent
         if (! (exponent == lastExponent)) // a held reduction keeps its gain without a pow

@@ -60,6 +60,8 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
     for (auto* v : { &equalised, &chain, &dry })
         v->resize ((size_t) maxBlockSize);
     compGains.resize ((size_t) maxBlockSize);
+    wetAmounts.resize ((size_t) maxBlockSize);
+    tapeDelays.resize ((size_t) maxBlockSize);
 
     preDelay.setLength (oversamplerLatency + 1);
     lookaheadWet.setLength (lookahead + 1);

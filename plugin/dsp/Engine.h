@@ -125,10 +125,10 @@ private:
     std::vector<Frame> frames;
     std::vector<float> volumeGain, focusWeight;
     // Pass C's signals between its stages, one entry per sample of a chunk: the equalised
-    // signal before the lookahead, the signal through the chain, the aligned dry signal and
-    // the compressor's gain.
+    // signal before the lookahead, the signal through the chain, the aligned dry signal, the
+    // compressor's gain, the mix step's wet amount and the tape's read delay.
     std::vector<Stereo> equalised, chain, dry;
-    std::vector<float> compGains;
+    std::vector<float> compGains, wetAmounts, tapeDelays;
 
     StereoDelay preDelay, lookaheadWet, lookaheadDry, tape, deltaDry;
 

@@ -107,16 +107,7 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
     filterCountdown = lastUpdate >= 0 ? 15 - (n - 1 - lastUpdate) : filterCountdown - n;
 
     const auto runStage = [&] (auto& stage, auto&& perSample) {
-        int nextUpdate = firstUpdate;
-        for (int i = 0; i < n; ++i)
-        {
-            if (i == nextUpdate)
-            {
-                stage.update (frames[(size_t) i]);
-                nextUpdate += 16;
-            }
-            perSample (i);
-        }
+        runWithUpdates (stage, frames.data(), n, firstUpdate, perSample);
     };
 
     Stereo* const q = equalised.data();
@@ -159,17 +150,8 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
         g[i] = taps.compGain;
     });
 
-    runStage (multiband, [&] (int i) {
-        ChainTaps taps;
-        taps.equalised = q[i];
-        taps.compGain = g[i];
-        multiband.process (frames[(size_t) i], y[i], taps, meters);
-    });
-
-    runStage (resonance, [&] (int i) {
-        ChainTaps taps;
-        resonance.process (frames[(size_t) i], y[i], taps, meters);
-    });
+    multiband.processBlock (frames.data(), y, q, g, n, firstUpdate, meters);
+    resonance.processBlock (frames.data(), y, n, firstUpdate, meters);
 
     runStage (airShelf, [&] (int i) {
         ChainTaps taps;
@@ -185,8 +167,39 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
         hiss.process (frames[(size_t) i], y[i], taps, meters);
     }
 
-    // Mix, tape, gain match, output, delta, ceiling and write-back; the loudness match and
-    // the ceiling have no coefficients to update either.
+    // The mix step's wet amounts and the tape's read delays (base delay plus wow and flutter),
+    // which depend on the controls only.
+    float* const wets = wetAmounts.data();
+    float* const delays = tapeDelays.data();
+    for (int i = 0; i < n; ++i)
+    {
+        const Frame& f = frames[(size_t) i];
+        const float wet = f.warmthAmount <= 1.0e-8f ? 0.0f : f.mix * (1.0f - f.bypass);
+        wets[i] = wet;
+        delays[i] = (float) tapeDelay + tapeMotion.modulation (f, wet);
+        tapeMotion.advance();
+    }
+
+    // Mix with the aligned dry signal, then the tape; y becomes the tape output t, and q (no
+    // longer needed) the dry signal r aligned with it for the delta.
+    for (int i = 0; i < n; ++i)
+    {
+        const float wet = wets[i];
+        tape.write (d[i].left + (y[i].left - d[i].left) * wet, d[i].right + (y[i].right - d[i].right) * wet);
+        const TapePoint tapeAt = tapePoint (delays[i]);
+        y[i] = { readTapeAt (tapeAt, 0), readTapeAt (tapeAt, 1) };
+
+        deltaDry.write (d[i].left, d[i].right);
+        q[i] = { deltaDry.readOldest (0), deltaDry.readOldest (1) };
+
+        tape.advance();
+        deltaDry.advance();
+    }
+
+    // Gain match; like the ceiling below it has no coefficients to update.
+    loudnessMatch.processBlock (frames.data(), y, d, wets, n);
+
+    // Output gain, delta, ceiling and write-back.
     const int numChannels = buffer.getNumChannels();
     float* outLeft = buffer.getWritePointer (0, startSample);
     float* outRight = numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
@@ -194,21 +207,7 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
     for (int i = 0; i < n; ++i)
     {
         const Frame& f = frames[(size_t) i];
-        const float wet = f.warmthAmount <= 1.0e-8f ? 0.0f : f.mix * (1.0f - f.bypass);
-
-        // Mix with the aligned dry signal, then the tape.
-        tape.write (d[i].left + (y[i].left - d[i].left) * wet, d[i].right + (y[i].right - d[i].right) * wet);
-        const float tapeRead = (float) tapeDelay + tapeMotion.modulation (f, wet);
-        const TapePoint tapeAt = tapePoint (tapeRead);
-        Stereo t { readTapeAt (tapeAt, 0), readTapeAt (tapeAt, 1) };
-
-        deltaDry.write (d[i].left, d[i].right);
-        const Stereo r { deltaDry.readOldest (0), deltaDry.readOldest (1) };
-
-        ChainTaps taps;
-        taps.dry = d[i];
-        taps.wet = wet;
-        loudnessMatch.process (f, t, taps, meters);
+        const Stereo t = y[i], r = q[i];
 
         const float active = 1.0f - f.bypass;
         const float outDb = f.output * active;
@@ -222,6 +221,8 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
         const float deltaAmount = f.delta * active;
         Stereo o { outGain * (vol * t.left - deltaAmount * r.left),
                    outGain * (vol * t.right - deltaAmount * r.right) };
+        ChainTaps taps;
+        taps.wet = wets[i];
         ceiling.process (f, o, taps, meters);
 
         const float oLeft = sanitise (o.left);
@@ -241,10 +242,6 @@ void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
             visualData->scopeRight[slot] = oRight;
             ++visualData->scopeWritePos;
         }
-
-        tape.advance();
-        deltaDry.advance();
-        tapeMotion.advance();
     }
 
     loudnessDeltaDb = loudnessMatch.loudnessDeltaDb();
@@ -266,8 +263,9 @@ Engine::TapePoint Engine::tapePoint (float delaySamples) const noexcept
         pos += (float) n;
 
     const int i = (int) pos;
-    const auto wrap = [n] (int k) { return k < n ? k : k % n; }; // k is rarely n or more
-    return { wrap (i + n - 1), wrap (i), wrap (i + 1), wrap (i + 2), pos - (float) i };
+    const int at = i < n ? i : i % n; // i is rarely n or more
+    const int after = at + 1 < n ? at + 1 : 0;
+    return { at > 0 ? at - 1 : n - 1, at, after, after + 1 < n ? after + 1 : 0, pos - (float) i };
 }
 
 float Engine::readTapeAt (const TapePoint& p, int channel) const noexcept

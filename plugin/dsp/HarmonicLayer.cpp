@@ -119,50 +119,60 @@ void HarmonicLayer::splitBands (Split& out, float* const* x, int numSamples) noe
 }
 
 // The saturator and the air harmonics of each sample; a term whose factor is zero is not
-// computed. The tanh of a whole group are taken in one loop over independent samples, which
-// vectorises and keeps many of them in flight at once. The results wait in `terms` for the
-// DC blocker.
-KELU_WIDE_VECTOR_CLONES void HarmonicLayer::computeTerms (const Split& in, float* const* x, int numFrames, const Frame* frames,
-                                  const float* weights) noexcept
+// computed. The frame values are spread over the frame's samples first, so that every loop
+// here runs over independent samples and vectorises (tanh included). The results wait in
+// `terms` for the DC blocker.
+KELU_WIDE_VECTOR_CLONES void HarmonicLayer::computeTerms (const Split& in, float* const* x, int numFrames,
+                                                          const Frame* frames, const float* weights) noexcept
 {
-    float blend[framesPerGroup], air[framesPerGroup], gain[framesPerGroup], bias[framesPerGroup];
-    float tanhBias[framesPerGroup], scale[framesPerGroup];
+    // Per sample: band weights, the saturator's gain, bias, offset and normalisation, the drive
+    // and air factors, and whether each factor is non-zero (an all-ones or all-zeros mask).
+    float lowWeight[groupSamples], highWeight[groupSamples], gain[groupSamples], bias[groupSamples];
+    float tanhBias[groupSamples], scale[groupSamples], blend[groupSamples], air[groupSamples];
+    uint32_t driving[groupSamples], airing[groupSamples];
     bool anyDrive = false, anyAir = false;
 
     for (int i = 0; i < numFrames; ++i)
     {
         const Frame& f = frames[i];
-        blend[i] = std::min (0.02f * f.drive, 1.0f) * weights[i]; // full distortion from drive 50 up
-        air[i] = 0.25f * f.air / 100.0f;
-        gain[i] = bias[i] = tanhBias[i] = scale[i] = 0.0f;
-        if (blend[i] != 0.0f)
+        const float frameBlend = std::min (0.02f * f.drive, 1.0f) * weights[i]; // full distortion from drive 50 up
+        const float frameAir = 0.25f * f.air / 100.0f;
+        Drive d;
+        if (frameBlend != 0.0f)
+            d = driveFor (f);
+        anyDrive = anyDrive || frameBlend != 0.0f;
+        anyAir = anyAir || frameAir != 0.0f;
+
+        for (int k = 8 * i; k < 8 * i + 8; ++k)
         {
-            const Drive& d = driveFor (f);
-            gain[i] = d.gain;
-            bias[i] = f.driveBias;
-            tanhBias[i] = d.tanhBias;
-            scale[i] = d.scale;
-            anyDrive = true;
+            lowWeight[k] = f.lowWeight;
+            highWeight[k] = f.highWeight;
+            gain[k] = d.gain;
+            bias[k] = frameBlend != 0.0f ? f.driveBias : 0.0f;
+            tanhBias[k] = d.tanhBias;
+            scale[k] = d.scale;
+            blend[k] = frameBlend;
+            air[k] = frameAir;
+            driving[k] = frameBlend != 0.0f ? ~0u : 0u;
+            airing[k] = frameAir != 0.0f ? ~0u : 0u;
         }
-        anyAir = anyAir || air[i] != 0.0f;
     }
 
     // Per channel: the saturator input u, the saturator's argument, the scaled air band v.
-    float u[2][groupSamples], driveTanh[2][groupSamples], v[2][groupSamples], airTanh[2][groupSamples];
     const int numSamples = 8 * numFrames;
+    float u[2][groupSamples], driveTanh[2][groupSamples], v[2][groupSamples], airTanh[2][groupSamples];
     for (int ch = 0; ch < 2; ++ch)
     {
-        for (int i = 0; i < numFrames; ++i)
+        const float* __restrict low = in.low[ch];
+        const float* __restrict body = in.body[ch];
+        const float* __restrict airLow = in.air[ch];
+        const float* __restrict xc = x[ch];
+        for (int k = 0; k < numSamples; ++k)
         {
-            const float lowWeight = frames[i].lowWeight, highWeight = frames[i].highWeight;
-            for (int k = 8 * i; k < 8 * i + 8; ++k)
-            {
-                const float low = in.low[ch][k], body = in.body[ch][k];
-                u[ch][k] = lowWeight * low + (body - low) + highWeight * (x[ch][k] - body);
-                driveTanh[ch][k] = gain[i] * u[ch][k] + bias[i];
-                v[ch][k] = 2.6f * (x[ch][k] - in.air[ch][k]);
-                airTanh[ch][k] = v[ch][k];
-            }
+            u[ch][k] = lowWeight[k] * low[k] + (body[k] - low[k]) + highWeight[k] * (xc[k] - body[k]);
+            driveTanh[ch][k] = gain[k] * u[ch][k] + bias[k];
+            v[ch][k] = 2.6f * (xc[k] - airLow[k]);
+            airTanh[ch][k] = v[ch][k];
         }
     }
 
@@ -184,33 +194,17 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::computeTerms (const Split& in, float
     if (anyAir)
         tanhOfGroup (airTanh);
 
+    // t = drive term (+0 without drive) + air term (added only with air), selected by the masks.
     for (int ch = 0; ch < 2; ++ch)
     {
-        for (int i = 0; i < numFrames; ++i)
+        float* __restrict t = terms[ch];
+        for (int k = 0; k < numSamples; ++k)
         {
-            float* t = terms[ch] + 8 * i;
-            if (blend[i] != 0.0f)
-            {
-                for (int k = 0; k < 8; ++k)
-                {
-                    const int j = 8 * i + k;
-                    t[k] = blend[i] * ((driveTanh[ch][j] - tanhBias[i]) * scale[i] - u[ch][j]);
-                }
-            }
-            else
-            {
-                for (int k = 0; k < 8; ++k)
-                    t[k] = 0.0f;
-            }
-
-            if (air[i] != 0.0f)
-            {
-                for (int k = 0; k < 8; ++k)
-                {
-                    const int j = 8 * i + k;
-                    t[k] += air[i] * (airTanh[ch][j] - v[ch][j]);
-                }
-            }
+            const float driveTerm = blend[k] * ((driveTanh[ch][k] - tanhBias[k]) * scale[k] - u[ch][k]);
+            const float withDrive = fastmath::bitsToFloat (fastmath::floatToBits (driveTerm) & driving[k]);
+            const float withAir = withDrive + air[k] * (airTanh[ch][k] - v[ch][k]);
+            t[k] = fastmath::bitsToFloat ((fastmath::floatToBits (withAir) & airing[k])
+                                          | (fastmath::floatToBits (withDrive) & ~airing[k]));
         }
     }
 }

@@ -36,7 +36,7 @@ public:
     void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters&) noexcept
     {
         const float pd = std::max (std::abs (taps.dry.left), std::abs (taps.dry.right));
-        dryLevel += (pd - dryLevel) * (pd > dryLevel ? attackCoeff : releaseCoeff);
+        dryLevel = follow (dryLevel, pd, attackCoeff, releaseCoeff);
 
         // Closed below 0.00035 (about -69 dBFS), fully open from 0.00075 (about -62.5 dBFS).
         const float gate = std::clamp ((dryLevel - 0.00035f) * 2500.0f, 0.0f, 1.0f);

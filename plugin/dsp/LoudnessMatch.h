@@ -33,38 +33,71 @@ public:
     // gain-match gain. With gain match off, bypassed or faded out, t is left untouched.
     void process (const Frame& f, Stereo& t, ChainTaps& taps, BlockMeters&) noexcept
     {
-        const double in[lanes] = { taps.dry.left, taps.dry.right, t.left, t.right };
-        double k[lanes];
-        weighting (in, k);
-        dryAverage += (k[0] * k[0] + k[1] * k[1] - dryAverage) * averageCoeff;
-        wetAverage += (k[2] * k[2] + k[3] * k[3] - wetAverage) * averageCoeff;
+        processBlock (&f, &t, &taps.dry, &taps.wet, 1);
+    }
 
-        // Measured only while the dry signal is above -60 LUFS (K-weighted, ungated) and the
-        // processed one is not silent; otherwise the correction holds its value.
-        if (dryAverage > dryFloor && wetAverage > 1.0e-16)
-        {
-            const double dryOverWetDb = 10.0 * std::log10 (dryAverage / wetAverage);
-            const double target = dryOverWetDb < -maxCorrectionDb ? -maxCorrectionDb
-                                  : (dryOverWetDb > maxCorrectionDb ? maxCorrectionDb : dryOverWetDb);
-            correctionDb += (target - correctionDb) * glideCoeff;
-            deltaDb = (float) -dryOverWetDb;
-        }
-        else
-        {
-            deltaDb = 0.0f;
-        }
+    // process over n samples: frames, tape outputs t (in place), dry signals and wet amounts.
+    // The work goes in three sweeps over up to 64 samples at a time: the K-weighted averages
+    // (recursive), the logarithms of their ratios (each on its own, so they overlap), then the
+    // correction's glide and the gains; every sample gets exactly the arithmetic of process.
+    void processBlock (const Frame* frames, Stereo* t, const Stereo* dry, const float* wets, int n) noexcept
+    {
+        constexpr int span = 64;
+        double ratioDb[span];
+        bool measured[span];
 
-        const float fade = processingFade (taps.wet, f.warmthAmount);
-        appliedDb = (float) ((double) ((1.0f - f.bypass) * f.gainMatch * fade) * correctionDb);
-        if (appliedDb == 0.0f)
+        for (int start = 0; start < n; start += span)
         {
-            appliedDb = 0.0f; // never publish -0
-            return;
-        }
+            const int m = n - start < span ? n - start : span;
+            const Frame* f = frames + start;
+            Stereo* out = t + start;
 
-        const float gain = std::exp (appliedDb * 0.11512925f); // 10^(dB / 20)
-        t.left *= gain;
-        t.right *= gain;
+            for (int j = 0; j < m; ++j)
+            {
+                const double in[lanes] = { dry[start + j].left, dry[start + j].right, out[j].left, out[j].right };
+                double k[lanes];
+                weighting (in, k);
+                dryAverage += (k[0] * k[0] + k[1] * k[1] - dryAverage) * averageCoeff;
+                wetAverage += (k[2] * k[2] + k[3] * k[3] - wetAverage) * averageCoeff;
+
+                // Measured only while the dry signal is above -60 LUFS (K-weighted, ungated) and
+                // the processed one is not silent; otherwise the correction holds its value.
+                measured[j] = dryAverage > dryFloor && wetAverage > 1.0e-16;
+                ratioDb[j] = measured[j] ? dryAverage / wetAverage : 1.0;
+            }
+
+            for (int j = 0; j < m; ++j)
+                if (measured[j])
+                    ratioDb[j] = 10.0 * std::log10 (ratioDb[j]);
+
+            for (int j = 0; j < m; ++j)
+            {
+                if (measured[j])
+                {
+                    const double dryOverWetDb = ratioDb[j];
+                    const double target = dryOverWetDb < -maxCorrectionDb ? -maxCorrectionDb
+                                          : (dryOverWetDb > maxCorrectionDb ? maxCorrectionDb : dryOverWetDb);
+                    correctionDb += (target - correctionDb) * glideCoeff;
+                    deltaDb = (float) -dryOverWetDb;
+                }
+                else
+                {
+                    deltaDb = 0.0f;
+                }
+
+                const float fade = processingFade (wets[start + j], f[j].warmthAmount);
+                appliedDb = (float) ((double) ((1.0f - f[j].bypass) * f[j].gainMatch * fade) * correctionDb);
+                if (appliedDb == 0.0f)
+                {
+                    appliedDb = 0.0f; // never publish -0
+                    continue;
+                }
+
+                const float gain = std::exp (appliedDb * 0.11512925f); // 10^(dB / 20)
+                out[j].left *= gain;
+                out[j].right *= gain;
+            }
+        }
     }
 
     // Processed minus dry loudness at the last sample, 0 when not measured.

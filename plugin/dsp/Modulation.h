@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Frame.h"
+#include "OnePole.h"
 #include "Parameters.h"
 #include "XorShift.h"
 
@@ -33,7 +34,7 @@ public:
     // volume gain. A frame with bypass at 0.5 or more is left alone and gets a gain of 1.
     float process (float peak, Frame& f) noexcept
     {
-        follower += (peak - follower) * (peak > follower ? attackCoeff : releaseCoeff);
+        follower = follow (follower, peak, attackCoeff, releaseCoeff);
 
         lfoPhase += phaseStep;
         if (lfoPhase >= 1.0)

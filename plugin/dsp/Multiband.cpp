@@ -67,6 +67,11 @@ void Multiband::update (const Frame& f) noexcept
 
 void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
 {
+    step (f, io, taps, meters);
+}
+
+inline void Multiband::step (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+{
     const float amount = std::sqrt (std::clamp (f.ott * f.warmthAmount / 100.0f, 0.0f, 1.0f));
     const float upwardShare = f.ottUp / 100.0f;
 
@@ -92,7 +97,7 @@ void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeter
         const auto& s = bandSettings[k];
 
         const float p = std::max (band[k][2] * band[k][2], band[k][3] * band[k][3]); // the detector's lanes
-        b.envelope += (p - b.envelope) * (p > b.envelope ? b.attack : b.release);
+        b.envelope = follow (b.envelope, p, b.attack, b.release);
 
         // With no amount the target is a zero, and a gain of +0 then stays +0 (the steps
         // below cannot move it), so neither the level nor the target is needed.
@@ -112,10 +117,7 @@ void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeter
         const float target = (upward - downward) * amount * (f.*s.depth) / 100.0f;
 
         // Lower gains are taken at once; higher ones are approached at the release rate.
-        if (b.gainDb > target)
-            b.gainDb = target;
-        else
-            b.gainDb += (target - b.gainDb) * b.release;
+        b.gainDb = choose (b.gainDb > target, target, b.gainDb + (target - b.gainDb) * b.release);
 
         meters.maxReductionDb = std::max (meters.maxReductionDb, -b.gainDb);
 
@@ -135,6 +137,17 @@ void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeter
         io.left = io.left + offset[0] * band[0][0] + offset[1] * band[1][0] + offset[2] * band[2][0];
         io.right = io.right + offset[0] * band[0][1] + offset[1] * band[1][1] + offset[2] * band[2][1];
     }
+}
+
+void Multiband::processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
+                              int firstUpdate, BlockMeters& meters) noexcept
+{
+    runWithUpdates (*this, frames, n, firstUpdate, [&] (int i) {
+        ChainTaps taps;
+        taps.equalised = equalised[i];
+        taps.compGain = compGains[i];
+        step (frames[i], io[i], taps, meters);
+    });
 }
 
 float Multiband::bandLevelDb (int band) const noexcept

@@ -20,11 +20,19 @@ public:
     void update (const Frame& f) noexcept;
     void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
 
+    // process over a chunk in place, with the coefficient updates of pass C (see runWithUpdates);
+    // equalised and compGains are the taps of each sample.
+    void processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
+                       int firstUpdate, BlockMeters& meters) noexcept;
+
     // Detector level and gain of a band (0 low, 1 mid, 2 high) at the last sample, in dB.
     float bandLevelDb (int band) const noexcept;
     float bandGainDb (int band) const noexcept;
 
 private:
+    // The work of process, for process and processBlock alike.
+    void step (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
+
     // The crossovers' one-pole low-pass states at 180 Hz and 2500 Hz, one lane per input:
     // signal left, signal right, detector left, detector right.
     static constexpr int splitLanes = 4;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kelu
 {
@@ -24,6 +26,27 @@ inline float cornerCoefficient (double hz, double rate) noexcept
 inline float msCoefficient (float ms, double rate) noexcept
 {
     return timeCoefficient ((double) std::fmax (ms, 0.1f) * 0.001, rate);
+}
+
+// ifTrue when the condition holds, else ifFalse, picked by a bit mask rather than a branch:
+// a follower compares its input with its state every sample, and a signal that wanders
+// around the state would defeat branch prediction.
+inline float choose (bool condition, float ifTrue, float ifFalse) noexcept
+{
+    const uint32_t mask = 0u - (uint32_t) condition;
+    uint32_t t, f;
+    std::memcpy (&t, &ifTrue, sizeof t);
+    std::memcpy (&f, &ifFalse, sizeof f);
+    const uint32_t chosen = (t & mask) | (f & ~mask);
+    float result;
+    std::memcpy (&result, &chosen, sizeof result);
+    return result;
+}
+
+// One step of a follower: attack coefficient while the input is above the state, else release.
+inline float follow (float state, float input, float attack, float release) noexcept
+{
+    return state + (input - state) * choose (input > state, attack, release);
 }
 
 inline float sanitise (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }

@@ -92,10 +92,15 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
     }
 }
 
-void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps&, BlockMeters& meters) noexcept
+void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+{
+    step (f, io, taps, meters);
+}
+
+inline void ResonanceSuppressor::step (const Frame& f, Stereo& io, ChainTaps&, BlockMeters& meters) noexcept
 {
     const float pk = std::max (std::abs (io.left), std::abs (io.right));
-    broadband += (pk - broadband) * (pk > broadband ? detectAttack : detectRelease);
+    broadband = follow (broadband, pk, detectAttack, detectRelease);
 
     const float amount = std::sqrt (std::clamp (f.resonance * f.warmthAmount / 100.0f, 0.0f, 1.0f));
 
@@ -117,7 +122,7 @@ void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps&, Block
     for (int k = 0; k < numBands; ++k)
     {
         const float bp = std::max (std::abs (detected[2 * k]), std::abs (detected[2 * k + 1]));
-        envelopes[k] += (bp - envelopes[k]) * (bp > envelopes[k] ? detectAttack : detectRelease);
+        envelopes[k] = follow (envelopes[k], bp, detectAttack, detectRelease);
 
         float target = 0.0f;
         if (amount != 0.0f)
@@ -125,7 +130,7 @@ void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps&, Block
             const float dominance = std::clamp ((envelopes[k] / reference - threshold) / (1.0f - threshold), 0.0f, 1.0f);
             target = f.resMaxCut * amount * dominance * gate;
         }
-        cuts[k] += (target - cuts[k]) * (target > cuts[k] ? cutAttack : cutRelease);
+        cuts[k] = follow (cuts[k], target, cutAttack, cutRelease);
         meters.maxResCutDb = std::max (meters.maxResCutDb, cuts[k]);
     }
 
@@ -141,6 +146,15 @@ void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps&, Block
     }
     io.left = x[0];
     io.right = x[1];
+}
+
+void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate,
+                                        BlockMeters& meters) noexcept
+{
+    runWithUpdates (*this, frames, n, firstUpdate, [&] (int i) {
+        ChainTaps taps;
+        step (frames[i], io[i], taps, meters);
+    });
 }
 
 float ResonanceSuppressor::cutDb (int band) const noexcept

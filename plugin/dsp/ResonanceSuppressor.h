@@ -23,10 +23,16 @@ public:
     void update (const Frame& f) noexcept;
     void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
 
+    // process over a chunk in place, with the coefficient updates of pass C (see runWithUpdates).
+    void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate, BlockMeters& meters) noexcept;
+
     float cutDb (int band) const noexcept;  // current cut, 0 or positive
     float bandHz (int band) const noexcept; // band frequency from the last update
 
 private:
+    // The work of process, for process and processBlock alike.
+    void step (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
+
     void forgetDesigns() noexcept;
 
     // The detector band-passes, band k left in lane 2k and right in lane 2k + 1 (two lanes of

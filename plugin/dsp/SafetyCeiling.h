@@ -39,11 +39,8 @@ public:
 
         // The detector runs whether or not the ceiling is heard, so fading in finds it settled.
         const float pk = std::max (std::abs (io.left), std::abs (io.right));
-        const float target = pk > ceilingGain ? ceilingGain / pk : 1.0f;
-        if (gain > target)
-            gain = target;
-        else
-            gain += (target - gain) * releaseCoeff;
+        const float target = choose (pk > ceilingGain, ceilingGain / pk, 1.0f);
+        gain = choose (gain > target, target, gain + (target - gain) * releaseCoeff);
 
         const float s = processingFade (taps.wet, f.warmthAmount);
         const float amount = f.safety * s * s * (3.0f - 2.0f * s);

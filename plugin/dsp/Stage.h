@@ -41,4 +41,21 @@ struct BlockMeters
     float maxResCutDb = 0.0f;
 };
 
+// Runs perSample (i) for the n samples of a chunk, giving the stage update (frames[i]) first at
+// the samples where pass C updates the coefficients: firstUpdate, then every 16 samples.
+template <typename Stage, typename PerSample>
+inline void runWithUpdates (Stage& stage, const Frame* frames, int n, int firstUpdate, PerSample&& perSample)
+{
+    int nextUpdate = firstUpdate;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i == nextUpdate)
+        {
+            stage.update (frames[i]);
+            nextUpdate += 16;
+        }
+        perSample (i);
+    }
+}
+
 } // namespace kelu

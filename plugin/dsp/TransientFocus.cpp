@@ -28,8 +28,8 @@ float TransientFocus::transient() const noexcept
 
 float TransientFocus::process (float peak, const Frame& f) noexcept
 {
-    slow += (peak - slow) * (peak > slow ? slowAttack : slowRelease);
-    fast += (peak - fast) * (peak > fast ? fastAttack : fastRelease);
+    slow = follow (slow, peak, slowAttack, slowRelease);
+    fast = follow (fast, peak, fastAttack, fastRelease);
 
     // +100 lets the drive recede on transients, -100 applies it only on transients. Without
     // focus the target is 1 whatever the transient value, which is then not needed.
