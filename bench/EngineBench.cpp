@@ -129,7 +129,8 @@ BENCHMARK (EngineDefaults)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EngineHeavy)->Unit (benchmark::kMicrosecond);
 BENCHMARK (Oversampler8x)->Unit (benchmark::kMicrosecond);
 
-// Prints as usual and keeps each benchmark's CPU seconds per audio second for the ratios.
+// Prints as usual and keeps each benchmark's CPU seconds per audio second for the ratios: with
+// repetitions, the lowest of them, the one least disturbed by whatever else the machine runs.
 class CostReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -140,8 +141,12 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && ! run.error_occurred && run.iterations > 0)
-                cost[run.run_name.function_name] =
-                    run.cpu_accumulated_time / ((double) run.iterations * blockSize / sampleRate);
+            {
+                const double c = run.cpu_accumulated_time / ((double) run.iterations * blockSize / sampleRate);
+                const auto it = cost.find (run.run_name.function_name);
+                if (it == cost.end() || c < it->second)
+                    cost[run.run_name.function_name] = c;
+            }
     }
 
     std::map<std::string, double> cost;
