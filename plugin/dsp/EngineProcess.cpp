@@ -1,6 +1,7 @@
 // Engine processing: the block is cut into chunks; each chunk runs the control pass, the
 // oversampled harmonic pass and the main chain, in that order.
 #include "Engine.h"
+#include "FastMath.h"
 #include "OnePole.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void Engine::processChunk (juce::AudioBuffer<float>& buffer, int startSample, in
 }
 
 // Pass A: smoothed frame, sanitised input, detectors and modulation, per base-rate sample.
-void Engine::passControl (const float* left, const float* right, int n)
+KELU_WIDE_VECTOR_CLONES void Engine::passControl (const float* left, const float* right, int n)
 {
     float* workLeft = work.getWritePointer (0);
     float* workRight = work.getWritePointer (1);
@@ -99,7 +100,7 @@ void Engine::passHarmonics (int n)
 // processor; every stage still sees exactly the samples, frames and coefficients it would
 // see sample by sample. Coefficients follow the frames every 16 samples: each stage takes its
 // update at the same samples, before processing them.
-void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
+KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer, int startSample, int n)
 {
     // The samples of this chunk at which the coefficients are updated: from firstUpdate, every 16.
     const int firstUpdate = std::max (filterCountdown, 0);

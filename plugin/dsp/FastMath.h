@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstring>
 
-// For a loop over many independent samples: on x86 the function is compiled twice, for AVX2
-// (eight floats at a time) and for the baseline, and the processor picks one when the library
-// loads. AVX2 without FMA does the same operations as the baseline, so both give the same results.
+// For the engine's hot loops: on x86 the function is compiled twice, for AVX2 (eight floats at
+// a time, and its three-operand instructions) and for the baseline, and the processor picks one
+// when the library loads. AVX2 without FMA does the same operations as the baseline, so both give the same results.
 // Clang accepts the attribute only on a function's first declaration, so it is left to GCC.
 #if defined(__GNUC__) && ! defined(__clang__) && (defined(__x86_64__) || defined(__i386__)) && defined(__has_attribute)
     #if __has_attribute(target_clones)

@@ -228,7 +228,7 @@ void HarmonicLayer::blockDc (float* const* x, int from, int to, const Frame* fra
 }
 
 // The next group's band split side by side with this group's DC blocker (numNext <= numSamples).
-void HarmonicLayer::splitAndBlockDc (Split& out, float* const* next, int numNext, float* const* x, int numSamples,
+KELU_WIDE_VECTOR_CLONES void HarmonicLayer::splitAndBlockDc (Split& out, float* const* next, int numNext, float* const* x, int numSamples,
                                      const Frame* frames) noexcept
 {
     float low[2] = { state[0].low, state[1].low }, body[2] = { state[0].body, state[1].body };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "FastMath.h"
 #include "OnePole.h"
 
 namespace kelu
@@ -139,7 +140,7 @@ inline void Multiband::step (const Frame& f, Stereo& io, ChainTaps& taps, BlockM
     }
 }
 
-void Multiband::processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
+KELU_WIDE_VECTOR_CLONES void Multiband::processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
                               int firstUpdate, BlockMeters& meters) noexcept
 {
     runWithUpdates (*this, frames, n, firstUpdate, [&] (int i) {

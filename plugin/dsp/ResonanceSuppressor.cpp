@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "FilterDesign.h"
+#include "FastMath.h"
 #include "OnePole.h"
 
 namespace kelu
@@ -148,7 +149,7 @@ inline void ResonanceSuppressor::step (const Frame& f, Stereo& io, ChainTaps&, B
     io.right = x[1];
 }
 
-void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate,
+KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate,
                                         BlockMeters& meters) noexcept
 {
     runWithUpdates (*this, frames, n, firstUpdate, [&] (int i) {
