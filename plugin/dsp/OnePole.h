@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "FastMath.h"
 
 namespace kelu
 {
@@ -34,13 +35,7 @@ inline float msCoefficient (float ms, double rate) noexcept
 inline float choose (bool condition, float ifTrue, float ifFalse) noexcept
 {
     const uint32_t mask = 0u - (uint32_t) condition;
-    uint32_t t, f;
-    std::memcpy (&t, &ifTrue, sizeof t);
-    std::memcpy (&f, &ifFalse, sizeof f);
-    const uint32_t chosen = (t & mask) | (f & ~mask);
-    float result;
-    std::memcpy (&result, &chosen, sizeof result);
-    return result;
+    return fastmath::bitsToFloat ((fastmath::floatToBits (ifTrue) & mask) | (fastmath::floatToBits (ifFalse) & ~mask));
 }
 
 // One step of a follower: attack coefficient while the input is above the state, else release.
