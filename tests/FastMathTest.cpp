@@ -111,6 +111,98 @@ TEST (FastMath, TanhLimitsZerosAndNonFiniteInputs)
     EXPECT_LT (kelu::fastmath::tanh (0.999f), 1.0f);
 }
 
+// Every 257th bit pattern of the positive floats, and every pattern around the points where
+// the logarithm changes its reduction (powers of two, sqrt(2)) and around 1.
+TEST (FastMath, Log10StaysWithinTwoUlps)
+{
+    std::vector<float> xs;
+    for (uint64_t u = 1; u < 0x7f800000u; u += 257)
+        xs.push_back (floatFromBits ((uint32_t) u));
+    for (float centre : { 1.0f, 1.41421356f, 2.0f, 0.70710678f, 1.0e-8f })
+    {
+        uint32_t c;
+        std::memcpy (&c, &centre, sizeof c);
+        for (uint32_t u = c - 20000; u <= c + 20000; ++u)
+            xs.push_back (floatFromBits (u));
+    }
+
+    double worst = 0.0;
+    float worstAt = 0.0f;
+    for (float x : xs)
+    {
+        const double error = ulpsFromExact (kelu::fastmath::log10 (x), std::log10 ((double) x));
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = x;
+        }
+    }
+    EXPECT_LE (worst, 2.0) << "at " << worstAt;
+}
+
+// Every 257th pattern of the inputs whose power of ten is a normal float, both signs.
+TEST (FastMath, Exp10StaysWithinTwoUlps)
+{
+    double worst = 0.0;
+    float worstAt = 0.0f;
+    for (uint64_t u = 0; u < 0x7f800000u; u += 257)
+    {
+        for (float x : { floatFromBits ((uint32_t) u), -floatFromBits ((uint32_t) u) })
+        {
+            const double exact = std::pow (10.0, (double) x);
+            if (x < -37.9f || exact >= (double) std::numeric_limits<float>::max())
+                continue;
+            const double error = ulpsFromExact (kelu::fastmath::exp10 (x), exact);
+            if (error > worst)
+            {
+                worst = error;
+                worstAt = x;
+            }
+        }
+    }
+    EXPECT_LE (worst, 2.0) << "at " << worstAt;
+}
+
+TEST (FastMath, Log10AndExp10SpecialInputs)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float (*function) (float);
+        float x, expected; // NaN: a NaN is expected
+    };
+    const Case cases[] = {
+        { kelu::fastmath::log10, 1.0f, 0.0f },
+        { kelu::fastmath::log10, 10.0f, 1.0f },
+        { kelu::fastmath::log10, 0.0f, -inf },
+        { kelu::fastmath::log10, -0.0f, -inf },
+        { kelu::fastmath::log10, inf, inf },
+        { kelu::fastmath::log10, -1.0f, nan },
+        { kelu::fastmath::log10, -inf, nan },
+        { kelu::fastmath::log10, nan, nan },
+        { kelu::fastmath::log10, std::numeric_limits<float>::denorm_min(), (float) std::log10 (std::ldexp (1.0, -149)) },
+        { kelu::fastmath::exp10, 0.0f, 1.0f },
+        { kelu::fastmath::exp10, -0.0f, 1.0f },
+        { kelu::fastmath::exp10, 1.0f, 10.0f },
+        { kelu::fastmath::exp10, -1.0f, 0.1f },
+        { kelu::fastmath::exp10, -40.0f, 0.0f },
+        { kelu::fastmath::exp10, -inf, 0.0f },
+        { kelu::fastmath::exp10, 38.6f, inf },
+        { kelu::fastmath::exp10, 1.0e30f, inf },
+        { kelu::fastmath::exp10, inf, inf },
+        { kelu::fastmath::exp10, nan, nan },
+    };
+    for (const auto& c : cases)
+    {
+        const float y = c.function (c.x);
+        if (std::isnan (c.expected))
+            EXPECT_TRUE (std::isnan (y)) << c.x;
+        else
+            EXPECT_EQ (y, c.expected) << c.x;
+    }
+}
+
 TEST (FastMath, SineAgreesWithTheLibraryToDoublePrecision)
 {
     double worst = 0.0;

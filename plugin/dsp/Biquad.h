@@ -99,11 +99,13 @@ struct SectionBank
             z1[j] = z2[j] = 0.0f;
     }
 
+    Coefficients coefficients (int lane) const noexcept { return { b0[lane], b1[lane], b2[lane], a1[lane], a2[lane] }; }
+
     // Every lane at rest: exact identity with both states +0 (see passesRestingSection).
     bool atRest() const noexcept
     {
         for (int j = 0; j < numLanes; ++j)
-            if (! (isExactIdentity ({ b0[j], b1[j], b2[j], a1[j], a2[j] }) && isPositiveZero (z1[j]) && isPositiveZero (z2[j])))
+            if (! (isExactIdentity (coefficients (j)) && isPositiveZero (z1[j]) && isPositiveZero (z2[j])))
                 return false;
         return true;
     }

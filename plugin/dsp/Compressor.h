@@ -49,59 +49,42 @@ public:
     // io is the delayed signal q_d; taps.equalised the undelayed q. Writes taps.compGain.
     void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
     {
-        // With no amount the reduction stays +0 and the makeup term is 0, so the gain is
-        // 10^0, exactly 1, and the stage passes its input bit for bit.
-        const float amount = std::sqrt (std::clamp (f.warmthAmount * f.compression / 100.0f, 0.0f, 1.0f));
+        processSegment (&f, &io, &taps.equalised, &taps.compGain, 1, meters);
+    }
 
-        const float peak = std::max (std::abs (taps.equalised.left), std::abs (taps.equalised.right));
-        envelope = follow (envelope, peak, attackCoeff, releaseCoeff);
-
-        // The target is -max(over, 0) x slope x amount, a product whose first two factors
-        // carry a minus sign: with a zero amount it is that zero negated, and the level (a
-        // log) is not needed.
-        float target = -amount;
-        if (amount != 0.0f)
-        {
-            const float over = 20.0f * std::log10 (std::max (envelope, 1.0e-8f)) - f.threshold;
-            const float slope = 1.0f - 1.0f / std::max (f.ratio, 1.0f);
-            target = -std::max (over, 0.0f) * slope * amount;
-        }
-
-        // More reduction is taken at once; less is given back at the release rate.
-        reduction = choose (reduction > target, target, reduction + (target - reduction) * releaseCoeff);
-
-        const float exponent = (amount * f.makeup + reduction) / 20.0f; // of the gain 10^exponent
-        if (! (exponent == lastExponent)) // a held reduction keeps its gain without a pow
-        {
-            lastExponent = exponent;
-            lastGain = std::pow (10.0f, exponent);
-        }
-        const float gain = lastGain;
-        meters.maxReductionDb = std::max (meters.maxReductionDb, -reduction);
-        taps.compGain = gain;
-        io.left *= gain;
-        io.right *= gain;
+    // process over a chunk in place, with the coefficient updates of pass C (see runSegments):
+    // equalised holds the undelayed signal of each sample, gains receives the gains.
+    void processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, float* gains, int n, int firstUpdate,
+                       BlockMeters& meters) noexcept
+    {
+        runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
+            processSegment (frames + start, io + start, equalised + start, gains + start, count, meters);
+        });
     }
 
     // Detector level for the scope: -100 while the envelope is practically silent.
     float levelDb() const noexcept
     {
-        return envelope > 1.0e-6f ? 20.0f * std::log10 (std::max (envelope, 1.0e-8f)) : -100.0f;
+        return envelope > 1.0e-6f ? 20.0f * fastmath::log10 (std::max (envelope, 1.0e-8f)) : -100.0f;
     }
 
     // Current reduction as a positive number of dB (+0, never -0, when idle).
     float reductionDb() const noexcept { return 0.0f - reduction; }
 
 private:
+    // The work of process and processBlock: up to segmentLength samples under one set of
+    // coefficients.
+    void processSegment (const Frame* frames, Stereo* io, const Stereo* equalised, float* gains, int n,
+                         BlockMeters& meters) noexcept;
+
     void forgetSettings() noexcept
     {
-        attackMs = releaseMs = lastExponent = std::numeric_limits<float>::quiet_NaN();
+        attackMs = releaseMs = std::numeric_limits<float>::quiet_NaN();
     }
 
     double sampleRate = 48000.0;
     float attackMs = std::numeric_limits<float>::quiet_NaN(), releaseMs = std::numeric_limits<float>::quiet_NaN();
     float attackCoeff = 0.0f, releaseCoeff = 0.0f;
-    float lastExponent = std::numeric_limits<float>::quiet_NaN(), lastGain = 1.0f;
     float envelope = 0.0f;  // linear peak envelope
     float reduction = 0.0f; // dB, 0 or negative
 };

@@ -144,13 +144,7 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
         });
     }
 
-    runStage (compressor, [&] (int i) {
-        ChainTaps taps;
-        taps.equalised = q[i];
-        compressor.process (frames[(size_t) i], y[i], taps, meters);
-        g[i] = taps.compGain;
-    });
-
+    compressor.processBlock (frames.data(), y, q, g, n, firstUpdate, meters);
     multiband.processBlock (frames.data(), y, q, g, n, firstUpdate, meters);
     resonance.processBlock (frames.data(), y, n, firstUpdate, meters);
 

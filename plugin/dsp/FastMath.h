@@ -4,6 +4,11 @@
 // within float rounding:
 //   tanh  float, at most 1.06 ulp from the exact value over every float input (the standard
 //         library's tanhf reaches 2.2 ulp); exact limits, signs, zeros and NaN.
+//   log10 float, within 2 ulp of the exact value for every positive float; log10(1) = 0,
+//         0 gives -inf, +inf gives +inf, a negative number or NaN gives NaN.
+//   exp10 float, 10^x within 2 ulp of the exact value wherever the result is a normal
+//         float; exp10(0) = 1 exactly, 0 for x below -37.9, +inf above the finite range, and
+//         NaN for NaN.
 //   sin   double, for the phase of an oscillator (|x| up to a few thousand radians), within
 //         a few units in the last place of a double, far below what a float result can show.
 #pragma once
@@ -77,6 +82,86 @@ inline float tanh (float x) noexcept
     const int32_t near = -(int32_t) (magnitudeBits < pieceBits);
     const int32_t chosen = ((int32_t) floatToBits (nearZero) & near) | ((int32_t) floatToBits (away) & ~near);
     return bitsToFloat ((uint32_t) chosen | (bits & 0x80000000u));
+}
+
+// Base-10 logarithm. x = 2^e m with m in [sqrt(1/2), sqrt(2)) (a subnormal x is first scaled
+// by 2^23); ln m = f - f^2/2 + f^3 P(f) with f = m - 1 and a degree-8 near-minimax P; then
+// log10 x = e log10(2) + ln(m) log10(e), both constants split in a short head and a tail
+// so that the large products stay exact. Special inputs are selected with integer masks.
+inline float log10 (float x) noexcept
+{
+    const uint32_t bits = floatToBits (x);
+    const int32_t subnormal = -(int32_t) (bits < 0x00800000u);
+    const uint32_t scaled = (floatToBits (x * 8388608.0f) & (uint32_t) subnormal) | (bits & ~(uint32_t) subnormal);
+
+    const int32_t aboveRootTwo = -(int32_t) ((scaled & 0x007fffffu) > 0x003504f3u); // m >= sqrt(2): halve it
+    const float e = (float) ((int32_t) (scaled >> 23) - 127 - (23 & subnormal) - aboveRootTwo);
+    const float f = bitsToFloat (((scaled & 0x007fffffu) | 0x3f800000u) - (0x00800000u & (uint32_t) aboveRootTwo)) - 1.0f;
+
+    const float z = f * f;
+    float p = 7.0376836292e-2f;
+    p = p * f - 1.1514610310e-1f;
+    p = p * f + 1.1676998740e-1f;
+    p = p * f - 1.2420140846e-1f;
+    p = p * f + 1.4249322787e-1f;
+    p = p * f - 1.6668057665e-1f;
+    p = p * f + 2.0000714765e-1f;
+    p = p * f - 2.4999993993e-1f;
+    p = p * f + 3.3333331174e-1f;
+    const float y = p * f * z - 0.5f * z; // ln(1 + f) - f
+
+    constexpr float log10OfEHead = 4.3359375e-1f, log10OfETail = 7.00731903251827651129e-4f;
+    constexpr float log10OfTwoHead = 3.0078125e-1f, log10OfTwoTail = 2.48745663981195213739e-4f;
+    float result = y * log10OfETail;
+    result += f * log10OfETail;
+    result += e * log10OfTwoTail;
+    result += y * log10OfEHead;
+    result += f * log10OfEHead;
+    result += e * log10OfTwoHead;
+
+    // 0 (either sign) gives -inf; +inf gives +inf; negative numbers and NaN give NaN.
+    const int32_t zero = -(int32_t) ((bits & 0x7fffffffu) == 0);
+    const int32_t infinite = -(int32_t) (bits == 0x7f800000u);
+    const int32_t invalid = -(int32_t) (bits > 0x7f800000u) & ~zero;
+    uint32_t out = floatToBits (result);
+    out = (out & ~(uint32_t) zero) | (0xff800000u & (uint32_t) zero);
+    out = (out & ~(uint32_t) infinite) | (0x7f800000u & (uint32_t) infinite);
+    out = (out & ~(uint32_t) invalid) | (0x7fc00000u & (uint32_t) invalid);
+    return bitsToFloat (out);
+}
+
+// Ten to the power x. x = k log10(2) + r with k a whole number and |r| <= log10(2) / 2
+// (log10(2) split so that k times its head is exact); 10^r = 1 + r P(r) with a degree-5 P, and
+// 2^k goes into the exponent bits. x is held within [-37.9, 38.6] so that k stays in range;
+// outside, the result is 0 or +inf; a NaN is selected back at the end.
+inline float exp10 (float x) noexcept
+{
+    constexpr float lowest = -37.9f, highest = 38.6f;
+    const float held = x >= lowest ? (x <= highest ? x : highest) : lowest; // a NaN is held at lowest
+    const float k = (held * 3.32192809f + 12582912.0f) - 12582912.0f; // round (x log2(10)) by the 1.5 x 2^23 shift
+    const float r = (held - k * 3.00781250e-1f) - k * 2.48745663981195213739e-4f;
+
+    float p = 2.063216740311022e-1f;
+    p = p * r + 5.420251702225484e-1f;
+    p = p * r + 1.171292686296281f;
+    p = p * r + 2.034649854009453f;
+    p = p * r + 2.650948748208892f;
+    p = p * r + 2.302585167056758f;
+    const float tenToR = 1.0f + r * p;
+
+    // 2^k in two halves, so that k = 128 (10^38.6 rounds there) still has a normal factor.
+    const int32_t kInt = (int32_t) k;
+    const float halfScale = bitsToFloat ((uint32_t) ((kInt >> 1) + 127) << 23);
+    const float otherHalf = bitsToFloat ((uint32_t) ((kInt - (kInt >> 1)) + 127) << 23);
+    const float result = tenToR * halfScale * otherHalf;
+
+    const uint32_t underflow = (uint32_t) -(int32_t) (x < lowest);
+    const uint32_t overflow = (uint32_t) -(int32_t) (x > highest);
+    const uint32_t notANumber = (uint32_t) -(int32_t) ((floatToBits (x) & 0x7fffffffu) > 0x7f800000u);
+    uint32_t out = floatToBits (result) & ~underflow;
+    out = (out & ~overflow) | (0x7f800000u & overflow);
+    out = (out & ~notANumber) | (floatToBits (x) & notANumber);
+    return bitsToFloat (out);
 }
 
 // Sine in double. x = n pi/2 + r with |r| <= pi/4 (pi/2 split in two parts, the first with

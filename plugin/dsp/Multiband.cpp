@@ -43,13 +43,13 @@ void Multiband::reset() noexcept
         below180[j] = below2500[j] = 0.0f;
 
     for (auto& b : bands)
-        b.envelope = b.gainDb = b.offsetDb = b.offset = 0.0f;
+        b.envelope = b.gainDb = 0.0f;
     timeControl = std::numeric_limits<float>::quiet_NaN();
 }
 
 float Multiband::levelDb (float envelope) noexcept
 {
-    return 20.0f * std::log10 (std::max (std::sqrt (std::max (envelope, 0.0f)), 1.0e-8f));
+    return 20.0f * fastmath::log10 (std::max (std::sqrt (std::max (envelope, 0.0f)), 1.0e-8f));
 }
 
 void Multiband::update (const Frame& f) noexcept
@@ -68,87 +68,127 @@ void Multiband::update (const Frame& f) noexcept
 
 void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
 {
-    step (f, io, taps, meters);
+    processSegment (&f, &io, &taps.equalised, &taps.compGain, 1, meters);
 }
 
-inline void Multiband::step (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
-{
-    const float amount = std::sqrt (std::clamp (f.ott * f.warmthAmount / 100.0f, 0.0f, 1.0f));
-    const float upwardShare = f.ottUp / 100.0f;
-
-    // Both low-passes take the input directly, so low + mid + high rebuilds it.
-    const float in[splitLanes] = { io.left, io.right, taps.equalised.left * taps.compGain,
-                                   taps.equalised.right * taps.compGain };
-    float band[numBands][splitLanes];
-    for (int j = 0; j < splitLanes; ++j)
-    {
-        below180[j] += (in[j] - below180[j]) * lowCorner;
-        below2500[j] += (in[j] - below2500[j]) * highCorner;
-        band[0][j] = below180[j];
-        band[1][j] = below2500[j] - below180[j];
-        band[2][j] = in[j] - below2500[j];
-    }
-
-    float offset[numBands]; // linear gain minus 1, per band
-    bool anyGain = false;
-
-    for (int k = 0; k < numBands; ++k)
-    {
-        auto& b = bands[k];
-        const auto& s = bandSettings[k];
-
-        const float p = std::max (band[k][2] * band[k][2], band[k][3] * band[k][3]); // the detector's lanes
-        b.envelope = follow (b.envelope, p, b.attack, b.release);
-
-        // With no amount the target is a zero, and a gain of +0 then stays +0 (the steps
-        // below cannot move it), so neither the level nor the target is needed.
-        if (amount == 0.0f && b.gainDb == 0.0f && ! std::signbit (b.gainDb))
-        {
-            offset[k] = 0.0f;
-            continue;
-        }
-
-        const float level = levelDb (b.envelope);
-
-        // No lift below -72 dB, full lift from -60 dB, so silence and noise floors stay put.
-        const float gate = std::clamp ((level + 72.0f) / 12.0f, 0.0f, 1.0f);
-        const float upward = std::min (liftPerDb * std::max (0.0f, s.thresholdDb - level), maxLiftDb)
-                           * upwardShare * gate;
-        const float downward = cutPerDb * std::max (0.0f, level - s.thresholdDb);
-        const float target = (upward - downward) * amount * (f.*s.depth) / 100.0f;
-
-        // Lower gains are taken at once; higher ones are approached at the release rate.
-        b.gainDb = choose (b.gainDb > target, target, b.gainDb + (target - b.gainDb) * b.release);
-
-        meters.maxReductionDb = std::max (meters.maxReductionDb, -b.gainDb);
-
-        if (! (b.gainDb == b.offsetDb)) // a held gain keeps its factor without a pow
-        {
-            b.offsetDb = b.gainDb;
-            b.offset = std::pow (10.0f, b.gainDb / 20.0f) - 1.0f; // exactly 0 at 0 dB
-        }
-        offset[k] = b.offset;
-        anyGain = anyGain || b.offset != 0.0f;
-    }
-
-    // Each band times its gain, written as the input plus the bands' changes. With every gain
-    // at 0 dB the input is left as it is (bit for bit, signed zeros included).
-    if (anyGain)
-    {
-        io.left = io.left + offset[0] * band[0][0] + offset[1] * band[1][0] + offset[2] * band[2][0];
-        io.right = io.right + offset[0] * band[0][1] + offset[1] * band[1][1] + offset[2] * band[2][1];
-    }
-}
-
-KELU_WIDE_VECTOR_CLONES void Multiband::processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
+void Multiband::processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
                               int firstUpdate, BlockMeters& meters) noexcept
 {
-    runWithUpdates (*this, frames, n, firstUpdate, [&] (int i) {
-        ChainTaps taps;
-        taps.equalised = equalised[i];
-        taps.compGain = compGains[i];
-        step (frames[i], io[i], taps, meters);
+    runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
+        processSegment (frames + start, io + start, equalised + start, compGains + start, count, meters);
     });
+}
+
+// In five sweeps: the crossovers and the detector envelopes (recursions, sample by sample);
+// each band's gain target (every sample on its own, so the sweep vectorises, logarithm
+// included); the gains' glide (a recursion); their factors (vectorised powers of ten); and
+// the sum of the bands.
+KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Stereo* io, const Stereo* equalised,
+                                                        const float* compGains, int n, BlockMeters& meters) noexcept
+{
+    float signal[numBands][2][segmentLength]; // each band of the signal, left and right
+    float envelope[numBands][segmentLength];
+    float envelopeState[numBands] = { bands[0].envelope, bands[1].envelope, bands[2].envelope };
+
+    for (int i = 0; i < n; ++i)
+    {
+        // Both low-passes take the input directly, so low + mid + high rebuilds it.
+        const float in[splitLanes] = { io[i].left, io[i].right, equalised[i].left * compGains[i],
+                                       equalised[i].right * compGains[i] };
+        float band[numBands][splitLanes];
+        for (int j = 0; j < splitLanes; ++j)
+        {
+            below180[j] += (in[j] - below180[j]) * lowCorner;
+            below2500[j] += (in[j] - below2500[j]) * highCorner;
+            band[0][j] = below180[j];
+            band[1][j] = below2500[j] - below180[j];
+            band[2][j] = in[j] - below2500[j];
+        }
+
+        for (int k = 0; k < numBands; ++k)
+        {
+            signal[k][0][i] = band[k][0];
+            signal[k][1][i] = band[k][1];
+            const float p = std::max (band[k][2] * band[k][2], band[k][3] * band[k][3]); // the detector's lanes
+            envelope[k][i] = envelopeState[k] = follow (envelopeState[k], p, bands[k].attack, bands[k].release);
+        }
+    }
+    for (int k = 0; k < numBands; ++k)
+        bands[k].envelope = envelopeState[k];
+
+    // With no amount the target is a zero, and a gain of +0 then stays +0 (the glide cannot
+    // move it), so neither the level nor the target is needed: a segment without amount and
+    // with every gain at +0 leaves the signal as it is.
+    // (The controls are gathered side by side first: a loop over the frames does not vectorise.)
+    float amount[segmentLength], upwardShare[segmentLength], depth[numBands][segmentLength];
+    for (int i = 0; i < n; ++i)
+    {
+        amount[i] = frames[i].ott * frames[i].warmthAmount;
+        upwardShare[i] = frames[i].ottUp;
+        for (int k = 0; k < numBands; ++k)
+            depth[k][i] = frames[i].*bandSettings[k].depth;
+    }
+    bool anyAmount = false;
+    for (int i = 0; i < n; ++i)
+    {
+        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        anyAmount = anyAmount || amount[i] != 0.0f;
+    }
+    float gainState[numBands] = { bands[0].gainDb, bands[1].gainDb, bands[2].gainDb };
+    if (! anyAmount && isPositiveZero (gainState[0]) && isPositiveZero (gainState[1]) && isPositiveZero (gainState[2]))
+        return;
+
+    float target[numBands][segmentLength];
+    for (int k = 0; k < numBands; ++k)
+    {
+        const auto& s = bandSettings[k];
+        for (int i = 0; i < n; ++i)
+        {
+            const float level = 20.0f * fastmath::log10 (std::max (std::sqrt (std::max (envelope[k][i], 0.0f)), 1.0e-8f));
+
+            // No lift below -72 dB, full lift from -60 dB, so silence and noise floors stay put.
+            const float gate = std::clamp ((level + 72.0f) / 12.0f, 0.0f, 1.0f);
+            const float upward = std::min (liftPerDb * std::max (0.0f, s.thresholdDb - level), maxLiftDb)
+                               * (upwardShare[i] / 100.0f) * gate;
+            const float downward = cutPerDb * std::max (0.0f, level - s.thresholdDb);
+            target[k][i] = (upward - downward) * amount[i] * depth[k][i] / 100.0f;
+        }
+    }
+
+    // Lower gains are taken at once; higher ones are approached at the release rate. A gain
+    // of +0 without amount holds (see above).
+    float gainDb[numBands][segmentLength];
+    for (int i = 0; i < n; ++i)
+    {
+        for (int k = 0; k < numBands; ++k)
+        {
+            const float g = gainState[k], t = target[k][i];
+            const float glided = choose (g > t, t, g + (t - g) * bands[k].release);
+            gainDb[k][i] = gainState[k] = choose (amount[i] == 0.0f && isPositiveZero (g), g, glided);
+            meters.maxReductionDb = std::max (meters.maxReductionDb, -gainState[k]);
+        }
+    }
+    for (int k = 0; k < numBands; ++k)
+        bands[k].gainDb = gainState[k];
+
+    // Each band times its gain, written as the input plus the bands' changes; the change of a
+    // band is 10^(dB / 20) - 1 times it, exactly 0 at 0 dB. With every gain at 0 dB the input
+    // is left as it is (bit for bit, signed zeros included).
+    float offset[numBands][segmentLength];
+    for (int k = 0; k < numBands; ++k)
+        for (int i = 0; i < n; ++i)
+            offset[k][i] = fastmath::exp10 (gainDb[k][i] / 20.0f) - 1.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float left = io[i].left + offset[0][i] * signal[0][0][i] + offset[1][i] * signal[1][0][i]
+                         + offset[2][i] * signal[2][0][i];
+        const float right = io[i].right + offset[0][i] * signal[0][1][i] + offset[1][i] * signal[1][1][i]
+                          + offset[2][i] * signal[2][1][i];
+        const bool anyGain = offset[0][i] != 0.0f || offset[1][i] != 0.0f || offset[2][i] != 0.0f;
+        io[i].left = choose (anyGain, left, io[i].left);
+        io[i].right = choose (anyGain, right, io[i].right);
+    }
 }
 
 float Multiband::bandLevelDb (int band) const noexcept

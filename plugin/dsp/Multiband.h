@@ -20,7 +20,7 @@ public:
     void update (const Frame& f) noexcept;
     void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
 
-    // process over a chunk in place, with the coefficient updates of pass C (see runWithUpdates);
+    // process over a chunk in place, with the coefficient updates of pass C (see runSegments);
     // equalised and compGains are the taps of each sample.
     void processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
                        int firstUpdate, BlockMeters& meters) noexcept;
@@ -30,8 +30,10 @@ public:
     float bandGainDb (int band) const noexcept;
 
 private:
-    // The work of process, for process and processBlock alike.
-    void step (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
+    // The work of process and processBlock: up to segmentLength samples under one set of
+    // coefficients.
+    void processSegment (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
+                         BlockMeters& meters) noexcept;
 
     // The crossovers' one-pole low-pass states at 180 Hz and 2500 Hz, one lane per input:
     // signal left, signal right, detector left, detector right.
@@ -41,7 +43,6 @@ private:
         float envelope = 0.0f; // power
         float gainDb = 0.0f;
         float attack = 0.0f, release = 0.0f;
-        float offsetDb = 0.0f, offset = 0.0f; // the last gain and its 10^(dB / 20) - 1
     };
 
     static float levelDb (float envelope) noexcept;

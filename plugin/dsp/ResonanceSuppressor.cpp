@@ -93,69 +93,116 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
     }
 }
 
-void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps&, BlockMeters& meters) noexcept
 {
-    step (f, io, taps, meters);
+    processSegment (&f, &io, 1, meters);
 }
 
-inline void ResonanceSuppressor::step (const Frame& f, Stereo& io, ChainTaps&, BlockMeters& meters) noexcept
-{
-    const float pk = std::max (std::abs (io.left), std::abs (io.right));
-    broadband = follow (broadband, pk, detectAttack, detectRelease);
-
-    const float amount = std::sqrt (std::clamp (f.resonance * f.warmthAmount / 100.0f, 0.0f, 1.0f));
-
-    // A band must reach this share of the broadband envelope to be cut: 0.85 at sensitivity 0,
-    // 0.2 at 100.
-    const float threshold = 0.85f - 0.0065f * f.resSensitivity;
-    // Nothing is cut below -72 dB; full action from -60 dB. Without an amount every target is
-    // a zero, whose sign no cut can tell, so the gate (a log) is not needed.
-    const float gate = amount == 0.0f
-                           ? 0.0f
-                           : std::clamp ((20.0f * std::log10 (std::max (broadband, 1.0e-8f)) + 72.0f) / 12.0f, 0.0f, 1.0f);
-    const float reference = std::max (broadband, 1.0e-5f);
-
-    float detectorIn[SectionBank<12>::lanes], detected[SectionBank<12>::lanes];
-    for (int j = 0; j < SectionBank<12>::lanes; ++j)
-        detectorIn[j] = (j & 1) != 0 ? io.right : io.left;
-    detectors.process (detectorIn, detected);
-
-    for (int k = 0; k < numBands; ++k)
-    {
-        const float bp = std::max (std::abs (detected[2 * k]), std::abs (detected[2 * k + 1]));
-        envelopes[k] = follow (envelopes[k], bp, detectAttack, detectRelease);
-
-        float target = 0.0f;
-        if (amount != 0.0f)
-        {
-            const float dominance = std::clamp ((envelopes[k] / reference - threshold) / (1.0f - threshold), 0.0f, 1.0f);
-            target = f.resMaxCut * amount * dominance * gate;
-        }
-        cuts[k] = follow (cuts[k], target, cutAttack, cutRelease);
-        meters.maxResCutDb = std::max (meters.maxResCutDb, cuts[k]);
-    }
-
-    // The cuts as designed at the last update, band 0 first. A band without cut, settled, is
-    // skipped where that changes nothing.
-    float x[2] = { io.left, io.right };
-    for (int k = 0; k < numBands; ++k)
-    {
-        if (cutResting[k] && passesRestingSection (x[0]) && passesRestingSection (x[1]))
-            continue;
-        cutFilters[k].process (x, x);
-        cutResting[k] = cutFilters[k].atRest();
-    }
-    io.left = x[0];
-    io.right = x[1];
-}
-
-KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate,
+void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate,
                                         BlockMeters& meters) noexcept
 {
-    runWithUpdates (*this, frames, n, firstUpdate, [&] (int i) {
-        ChainTaps taps;
-        step (frames[i], io[i], taps, meters);
+    runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
+        processSegment (frames + start, io + start, count, meters);
     });
+}
+
+// In four sweeps: detection (recursions, sample by sample); each band's cut target (every
+// sample on its own, so the sweep vectorises, logarithm included); the cuts' attack and
+// release (a recursion); then the cut filters, band after band over the whole segment.
+KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* frames, Stereo* io, int n,
+                                                                  BlockMeters& meters) noexcept
+{
+    float broadbandAt[segmentLength], envelopeAt[numBands][segmentLength];
+    for (int i = 0; i < n; ++i)
+    {
+        const float pk = std::max (std::abs (io[i].left), std::abs (io[i].right));
+        broadbandAt[i] = broadband = follow (broadband, pk, detectAttack, detectRelease);
+
+        float detectorIn[SectionBank<12>::lanes], detected[SectionBank<12>::lanes];
+        for (int j = 0; j < SectionBank<12>::lanes; ++j)
+            detectorIn[j] = (j & 1) != 0 ? io[i].right : io[i].left;
+        detectors.process (detectorIn, detected);
+
+        for (int k = 0; k < numBands; ++k)
+        {
+            const float bp = std::max (std::abs (detected[2 * k]), std::abs (detected[2 * k + 1]));
+            envelopeAt[k][i] = envelopes[k] = follow (envelopes[k], bp, detectAttack, detectRelease);
+        }
+    }
+
+    // The controls side by side first (a loop over the frames themselves does not vectorise).
+    float amount[segmentLength], threshold[segmentLength], maxCut[segmentLength];
+    for (int i = 0; i < n; ++i)
+    {
+        amount[i] = frames[i].resonance * frames[i].warmthAmount;
+        threshold[i] = frames[i].resSensitivity;
+        maxCut[i] = frames[i].resMaxCut;
+    }
+
+    float gate[segmentLength], reference[segmentLength];
+    for (int i = 0; i < n; ++i)
+    {
+        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+
+        // A band must reach this share of the broadband envelope to be cut: 0.85 at sensitivity
+        // 0, 0.2 at 100.
+        threshold[i] = 0.85f - 0.0065f * threshold[i];
+        // Nothing is cut below -72 dB; full action from -60 dB.
+        gate[i] = std::clamp ((20.0f * fastmath::log10 (std::max (broadbandAt[i], 1.0e-8f)) + 72.0f) / 12.0f, 0.0f, 1.0f);
+        reference[i] = std::max (broadbandAt[i], 1.0e-5f);
+    }
+
+    // Without an amount every target is a zero (whatever the level, even a non-finite one).
+    float target[numBands][segmentLength];
+    for (int k = 0; k < numBands; ++k)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float dominance = std::clamp ((envelopeAt[k][i] / reference[i] - threshold[i]) / (1.0f - threshold[i]), 0.0f, 1.0f);
+            target[k][i] = choose (amount[i] != 0.0f, maxCut[i] * amount[i] * dominance * gate[i], 0.0f);
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        for (int k = 0; k < numBands; ++k)
+        {
+            cuts[k] = follow (cuts[k], target[k][i], cutAttack, cutRelease);
+            meters.maxResCutDb = std::max (meters.maxResCutDb, cuts[k]);
+        }
+    }
+
+    // The cuts as designed at the last update, band 0 first.
+    for (int k = 0; k < numBands; ++k)
+        runCutFilter (k, io, n);
+}
+
+// A band without cut, settled, is skipped where that changes nothing (see passesRestingSection).
+// A section at rest has exactly the identity's coefficients, so a band with other coefficients
+// runs straight through.
+void ResonanceSuppressor::runCutFilter (int band, Stereo* io, int n) noexcept
+{
+    auto& bank = cutFilters[band];
+    if (! cutResting[band] && ! (isExactIdentity (bank.coefficients (0)) && isExactIdentity (bank.coefficients (1))))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float x[2] = { io[i].left, io[i].right };
+            bank.process (x, x);
+            io[i] = { x[0], x[1] };
+        }
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        float x[2] = { io[i].left, io[i].right };
+        if (cutResting[band] && passesRestingSection (x[0]) && passesRestingSection (x[1]))
+            continue;
+        bank.process (x, x);
+        io[i] = { x[0], x[1] };
+        cutResting[band] = bank.atRest();
+    }
 }
 
 float ResonanceSuppressor::cutDb (int band) const noexcept

@@ -23,15 +23,17 @@ public:
     void update (const Frame& f) noexcept;
     void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
 
-    // process over a chunk in place, with the coefficient updates of pass C (see runWithUpdates).
+    // process over a chunk in place, with the coefficient updates of pass C (see runSegments).
     void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate, BlockMeters& meters) noexcept;
 
     float cutDb (int band) const noexcept;  // current cut, 0 or positive
     float bandHz (int band) const noexcept; // band frequency from the last update
 
 private:
-    // The work of process, for process and processBlock alike.
-    void step (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
+    // The work of process and processBlock: up to segmentLength samples under one set of
+    // coefficients.
+    void processSegment (const Frame* frames, Stereo* io, int n, BlockMeters& meters) noexcept;
+    void runCutFilter (int band, Stereo* io, int n) noexcept;
 
     void forgetDesigns() noexcept;
 

@@ -58,4 +58,27 @@ inline void runWithUpdates (Stage& stage, const Frame* frames, int n, int firstU
     }
 }
 
+// The same schedule in runs: perSegment (start, count) for runs of at most segmentLength
+// samples that hold one set of coefficients, each run starting after the update it needs.
+inline constexpr int segmentLength = 16;
+
+template <typename Stage, typename PerSegment>
+inline void runSegments (Stage& stage, const Frame* frames, int n, int firstUpdate, PerSegment&& perSegment)
+{
+    int nextUpdate = firstUpdate;
+    for (int start = 0; start < n;)
+    {
+        if (start == nextUpdate)
+        {
+            stage.update (frames[start]);
+            nextUpdate += segmentLength;
+        }
+        int end = start + segmentLength < n ? start + segmentLength : n;
+        if (nextUpdate > start && nextUpdate < end)
+            end = nextUpdate;
+        perSegment (start, end - start);
+        start = end;
+    }
+}
+
 } // namespace kelu
