@@ -3,14 +3,10 @@
 // alone (the floor), followed by the two ratios to the floor.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "KeluDSP.h"
 
@@ -132,74 +128,6 @@ void Oversampler8x (benchmark::State& state)
 BENCHMARK (EngineDefaults)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EngineHeavy)->Unit (benchmark::kMicrosecond);
 BENCHMARK (Oversampler8x)->Unit (benchmark::kMicrosecond);
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-double median (std::vector<double> v)
-{
-    std::sort (v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-// The two ratios measured side by side: each iteration runs eight blocks of each setting and of
-// the oversampler alone, one block of each in turn, and takes the ratios of their CPU times. A
-// machine whose speed drifts (other guests, clock changes) slows all three alike within a
-// round, so the median over the rounds is steadier than ratios of separate runs.
-void PairedRatios (benchmark::State& state)
-{
-    const auto input = source();
-    juce::AudioBuffer<float> block (2, blockSize);
-    const auto p = defaults(), h = heavy();
-    kelu::Engine defaultsEngine, heavyEngine;
-    defaultsEngine.prepare (sampleRate, blockSize, p);
-    heavyEngine.prepare (sampleRate, blockSize, h);
-    juce::dsp::Oversampling<float> oversampler (2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
-                                                true, true);
-    oversampler.initProcessing ((size_t) blockSize);
-
-    const std::function<void (juce::AudioBuffer<float>&)> workloads[3] = {
-        [&] (juce::AudioBuffer<float>& b) { defaultsEngine.process (b, p); },
-        [&] (juce::AudioBuffer<float>& b) { heavyEngine.process (b, h); },
-        [&] (juce::AudioBuffer<float>& b) {
-            juce::dsp::AudioBlock<float> audio (b);
-            auto up = oversampler.processSamplesUp (juce::dsp::AudioBlock<const float> (audio));
-            benchmark::DoNotOptimize (up.getChannelPointer (0));
-            oversampler.processSamplesDown (audio);
-        },
-    };
-
-    std::vector<double> defaultsRatios, heavyRatios;
-    int position = 0;
-    for (auto _ : state)
-    {
-        double seconds[3] {};
-        for (int b = 0; b < 8; ++b)
-        {
-            for (int w = 0; w < 3; ++w)
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    block.copyFrom (ch, 0, input, ch, position, blockSize);
-                const double start = threadCpuSeconds();
-                workloads[w] (block);
-                benchmark::DoNotOptimize (block.getReadPointer (0));
-                benchmark::ClobberMemory();
-                seconds[w] += threadCpuSeconds() - start;
-            }
-            position = (position + blockSize) % input.getNumSamples();
-        }
-        defaultsRatios.push_back (seconds[0] / seconds[2]);
-        heavyRatios.push_back (seconds[1] / seconds[2]);
-    }
-    state.counters["defaults_x"] = median (defaultsRatios);
-    state.counters["heavy_x"] = median (heavyRatios);
-}
-
-BENCHMARK (PairedRatios)->Unit (benchmark::kMillisecond);
 
 // Prints as usual and keeps each benchmark's CPU seconds per audio second for the ratios: with
 // repetitions, the lowest of them, the one least disturbed by whatever else the machine runs.

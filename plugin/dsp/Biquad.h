@@ -62,6 +62,33 @@ struct Biquad
     }
 };
 
+// Runs a section in place over n samples, every stride-th float from x. A section at rest is
+// skipped where that changes nothing (see passesRestingSection), and `resting` follows it; a
+// section whose coefficients are not the identity's never rests, so it runs straight through.
+inline void runSection (Biquad& section, bool& resting, float* x, int stride, int n) noexcept
+{
+    if (! resting && ! isExactIdentity (section.c))
+    {
+        for (int i = 0; i < n; ++i)
+            x[i * stride] = section.process (x[i * stride]);
+        return;
+    }
+
+    int passing = 0;
+    for (int i = 0; i < n; ++i)
+        passing += (int) passesRestingSection (x[i * stride]);
+    if (resting && passing == n)
+        return;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (resting && passesRestingSection (x[i * stride]))
+            continue;
+        x[i * stride] = section.process (x[i * stride]);
+        resting = section.atRest();
+    }
+}
+
 // Sections side by side, each lane with its own input, stored lane-wise so that a loop over
 // the lanes vectorises; each lane computes exactly what a Biquad computes. Starts as the identity.
 template <int numLanes>

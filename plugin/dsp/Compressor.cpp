@@ -1,6 +1,8 @@
 // Stereo-linked lookahead compressor.
 #include "Compressor.h"
 
+#include <algorithm>
+
 #include "FastMath.h"
 
 namespace kelu
@@ -29,12 +31,25 @@ KELU_WIDE_VECTOR_CLONES void Compressor::processSegment (const Frame* frames, St
         makeup[i] = frames[i].makeup;
     }
 
+    bool anyAmount = false;
+    for (int i = 0; i < n; ++i)
+    {
+        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        anyAmount = anyAmount || amount[i] != 0.0f;
+    }
+
+    // Without an amount the target is -0, a reduction of +0 stays +0, and the gain is exactly 1.
+    if (! anyAmount && isPositiveZero (reduction))
+    {
+        std::fill (gains, gains + n, 1.0f);
+        return;
+    }
+
     // The target is -max(over, 0) x slope x amount, a product whose first two factors carry a
     // minus sign: with a zero amount it is that zero negated, whatever the level.
     float target[segmentLength];
     for (int i = 0; i < n; ++i)
     {
-        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
         const float over = 20.0f * fastmath::log10 (std::max (envelopeAt[i], 1.0e-8f)) - threshold[i];
         const float slope = 1.0f - 1.0f / std::max (ratio[i], 1.0f);
         target[i] = choose (amount[i] != 0.0f, -std::max (over, 0.0f) * slope * amount[i], -amount[i]);

@@ -124,24 +124,26 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
         const float* harmonicsLeft = work.getReadPointer (0);
         const float* harmonicsRight = work.getReadPointer (1);
 
-        runStage (equaliser, [&] (int i) {
+        for (int i = 0; i < n; ++i)
+        {
             preDelay.write (sanitise (inLeft[i]), sanitise (inRight[i]));
             const Stereo x { preDelay.readOldest (0), preDelay.readOldest (1) };
+            d[i] = x;
+            q[i] = { x.left + harmonicsLeft[i], x.right + harmonicsRight[i] };
+            preDelay.advance();
+        }
 
-            ChainTaps taps;
-            Stereo s { x.left + harmonicsLeft[i], x.right + harmonicsRight[i] };
-            equaliser.process (frames[(size_t) i], s, taps, meters);
-            q[i] = s;
+        equaliser.processBlock (frames.data(), q, n, firstUpdate);
 
-            lookaheadWet.write (s.left, s.right);
-            lookaheadDry.write (x.left, x.right);
+        for (int i = 0; i < n; ++i)
+        {
+            lookaheadWet.write (q[i].left, q[i].right);
+            lookaheadDry.write (d[i].left, d[i].right);
             y[i] = { lookaheadWet.readOldest (0), lookaheadWet.readOldest (1) };
             d[i] = { lookaheadDry.readOldest (0), lookaheadDry.readOldest (1) };
-
-            preDelay.advance();
             lookaheadWet.advance();
             lookaheadDry.advance();
-        });
+        }
     }
 
     compressor.processBlock (frames.data(), y, q, g, n, firstUpdate, meters);

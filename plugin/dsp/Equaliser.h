@@ -29,25 +29,25 @@ public:
     }
     void update (const Frame& f) noexcept;
 
-    void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept
+    void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept { processSegment (&io, 1); }
+
+    // process over a chunk in place, with the coefficient updates of pass C (see runSegments).
+    void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate) noexcept
     {
-        // Sections: low shelf L, R; mid peak L, R; high shelf L, R.
-        io.left = run (4, run (2, run (0, io.left)));
-        io.right = run (5, run (3, run (1, io.right)));
+        runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) { processSegment (io + start, count); });
     }
 
     // The three designs for a frame at a sample rate: low shelf, mid peak, high shelf.
     static void design (const Frame& f, double sampleRate, Coefficients out[3]) noexcept;
 
 private:
-    // A section at rest (a band without gain, settled) is skipped where that changes nothing.
-    float run (int k, float x) noexcept
+    // Each section over the whole segment in turn; a section at rest (a band without gain,
+    // settled) is skipped where that changes nothing. Sections: low shelf L, R; mid peak L, R;
+    // high shelf L, R.
+    void processSegment (Stereo* io, int n) noexcept
     {
-        if (resting[k] && passesRestingSection (x))
-            return x;
-        const float y = sections[k].process (x);
-        resting[k] = sections[k].atRest();
-        return y;
+        for (int k = 0; k < 6; ++k)
+            runSection (sections[k], resting[k], (k & 1) == 0 ? &io->left : &io->right, 2, n);
     }
 
     // Frequency and gain of each band (low, mid, high) for a frame.

@@ -1,6 +1,10 @@
 // Gain match: fixed coefficients and state.
 #include "LoudnessMatch.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "FastMath.h"
 #include "OnePole.h"
 
 namespace kelu
@@ -24,6 +28,94 @@ void LoudnessMatch::reset() noexcept
 
     dryAverage = wetAverage = correctionDb = 0.0;
     deltaDb = appliedDb = 0.0f;
+}
+
+KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, Stereo* t, const Stereo* dry,
+                                                          const float* wets, int n) noexcept
+{
+    constexpr int span = 64;
+    double ratioDb[span];
+    bool measured[span];
+    float gainDb[span];
+
+    // The filters' coefficients and states as vectors of the four lanes.
+    using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
+    const KWeighted& c = coefficients;
+    const Lanes b0 = { c.b0, c.b0, c.b0, c.b0 }, b1 = { c.b1, c.b1, c.b1, c.b1 }, b2 = { c.b2, c.b2, c.b2, c.b2 };
+    const Lanes a1 = { c.a1, c.a1, c.a1, c.a1 }, a2 = { c.a2, c.a2, c.a2, c.a2 };
+    const Lanes hb0 = { c.hb0, c.hb0, c.hb0, c.hb0 }, hb1 = { c.hb1, c.hb1, c.hb1, c.hb1 }, hb2 = { c.hb2, c.hb2, c.hb2, c.hb2 };
+    const Lanes ha1 = { c.ha1, c.ha1, c.ha1, c.ha1 }, ha2 = { c.ha2, c.ha2, c.ha2, c.ha2 };
+    Lanes s1, s2, h1, h2;
+    std::memcpy (&s1, z1, sizeof s1);
+    std::memcpy (&s2, z2, sizeof s2);
+    std::memcpy (&h1, hz1, sizeof h1);
+    std::memcpy (&h2, hz2, sizeof h2);
+
+    for (int start = 0; start < n; start += span)
+    {
+        const int m = n - start < span ? n - start : span;
+        const Frame* f = frames + start;
+        Stereo* out = t + start;
+
+        for (int j = 0; j < m; ++j)
+        {
+            const Lanes x = { dry[start + j].left, dry[start + j].right, out[j].left, out[j].right };
+            const Lanes u = b0 * x + s1;
+            s1 = b1 * x - a1 * u + s2;
+            s2 = b2 * x - a2 * u;
+            const Lanes k = hb0 * u + h1;
+            h1 = hb1 * u - ha1 * k + h2;
+            h2 = hb2 * u - ha2 * k;
+
+            dryAverage += (k[0] * k[0] + k[1] * k[1] - dryAverage) * averageCoeff;
+            wetAverage += (k[2] * k[2] + k[3] * k[3] - wetAverage) * averageCoeff;
+
+            // Measured only while the dry signal is above -60 LUFS (K-weighted, ungated) and
+            // the processed one is not silent; otherwise the correction holds its value.
+            measured[j] = dryAverage > dryFloor && wetAverage > 1.0e-16;
+            ratioDb[j] = measured[j] ? dryAverage / wetAverage : 1.0;
+        }
+
+        // The ratio's logarithm to float precision, which is all that the float gain keeps of it
+        // (ratios beyond +-370 dB, far outside the correction's range, read as +-370 dB).
+        for (int j = 0; j < m; ++j)
+            ratioDb[j] = 10.0 * (double) fastmath::log10 ((float) std::clamp (ratioDb[j], 1.0e-37, 1.0e37));
+
+        for (int j = 0; j < m; ++j)
+        {
+            if (measured[j])
+            {
+                const double dryOverWetDb = ratioDb[j];
+                const double target = dryOverWetDb < -maxCorrectionDb ? -maxCorrectionDb
+                                      : (dryOverWetDb > maxCorrectionDb ? maxCorrectionDb : dryOverWetDb);
+                correctionDb += (target - correctionDb) * glideCoeff;
+                deltaDb = (float) -dryOverWetDb;
+            }
+            else
+            {
+                deltaDb = 0.0f;
+            }
+
+            const float fade = processingFade (wets[start + j], f[j].warmthAmount);
+            appliedDb = (float) ((double) ((1.0f - f[j].bypass) * f[j].gainMatch * fade) * correctionDb);
+            if (appliedDb == 0.0f)
+                appliedDb = 0.0f; // never publish -0
+            gainDb[j] = appliedDb;
+        }
+
+        // A correction of 0 dB gives a gain of exactly 1, which leaves the samples as they are.
+        for (int j = 0; j < m; ++j)
+        {
+            const float gain = fastmath::exp10 (gainDb[j] / 20.0f);
+            out[j].left *= gain;
+            out[j].right *= gain;
+        }
+    }
+
+    std::memcpy (z1, &s1, sizeof s1);
+    std::memcpy (z2, &s2, sizeof s2);
+    std::memcpy (hz1, &h1, sizeof h1);
+    std::memcpy (hz2, &h2, sizeof h2);
 }
 
 } // namespace kelu

@@ -37,68 +37,10 @@ public:
     }
 
     // process over n samples: frames, tape outputs t (in place), dry signals and wet amounts.
-    // The work goes in three sweeps over up to 64 samples at a time: the K-weighted averages
-    // (recursive), the logarithms of their ratios (each on its own, so they overlap), then the
-    // correction's glide and the gains; every sample gets exactly the arithmetic of process.
-    void processBlock (const Frame* frames, Stereo* t, const Stereo* dry, const float* wets, int n) noexcept
-    {
-        constexpr int span = 64;
-        double ratioDb[span];
-        bool measured[span];
-
-        for (int start = 0; start < n; start += span)
-        {
-            const int m = n - start < span ? n - start : span;
-            const Frame* f = frames + start;
-            Stereo* out = t + start;
-
-            for (int j = 0; j < m; ++j)
-            {
-                const double in[lanes] = { dry[start + j].left, dry[start + j].right, out[j].left, out[j].right };
-                double k[lanes];
-                weighting (in, k);
-                dryAverage += (k[0] * k[0] + k[1] * k[1] - dryAverage) * averageCoeff;
-                wetAverage += (k[2] * k[2] + k[3] * k[3] - wetAverage) * averageCoeff;
-
-                // Measured only while the dry signal is above -60 LUFS (K-weighted, ungated) and
-                // the processed one is not silent; otherwise the correction holds its value.
-                measured[j] = dryAverage > dryFloor && wetAverage > 1.0e-16;
-                ratioDb[j] = measured[j] ? dryAverage / wetAverage : 1.0;
-            }
-
-            for (int j = 0; j < m; ++j)
-                if (measured[j])
-                    ratioDb[j] = 10.0 * std::log10 (ratioDb[j]);
-
-            for (int j = 0; j < m; ++j)
-            {
-                if (measured[j])
-                {
-                    const double dryOverWetDb = ratioDb[j];
-                    const double target = dryOverWetDb < -maxCorrectionDb ? -maxCorrectionDb
-                                          : (dryOverWetDb > maxCorrectionDb ? maxCorrectionDb : dryOverWetDb);
-                    correctionDb += (target - correctionDb) * glideCoeff;
-                    deltaDb = (float) -dryOverWetDb;
-                }
-                else
-                {
-                    deltaDb = 0.0f;
-                }
-
-                const float fade = processingFade (wets[start + j], f[j].warmthAmount);
-                appliedDb = (float) ((double) ((1.0f - f[j].bypass) * f[j].gainMatch * fade) * correctionDb);
-                if (appliedDb == 0.0f)
-                {
-                    appliedDb = 0.0f; // never publish -0
-                    continue;
-                }
-
-                const float gain = std::exp (appliedDb * 0.11512925f); // 10^(dB / 20)
-                out[j].left *= gain;
-                out[j].right *= gain;
-            }
-        }
-    }
+    // The work goes in four sweeps over up to 64 samples at a time: the K-weighted averages
+    // (recursive), the logarithms of their ratios (each on its own, so they vectorise), the
+    // correction's glide (recursive again), then the gains (vectorised powers of ten).
+    void processBlock (const Frame* frames, Stereo* t, const Stereo* dry, const float* wets, int n) noexcept;
 
     // Processed minus dry loudness at the last sample, 0 when not measured.
     float loudnessDeltaDb() const noexcept { return deltaDb; }
@@ -109,23 +51,9 @@ public:
 
 private:
     // The four K-weighting filters (dry left, dry right, processed left, processed right) share
-    // their coefficients, so their states sit side by side and the four run as one vectorised
-    // loop; each lane computes exactly what KWeighted::tick computes.
+    // their coefficients, so their states sit side by side and the four run as one vector;
+    // each lane computes exactly what KWeighted::tick computes.
     static constexpr int lanes = 4;
-    void weighting (const double* x, double* y) noexcept
-    {
-        const KWeighted& c = coefficients;
-        for (int j = 0; j < lanes; ++j)
-        {
-            const double u = c.b0 * x[j] + z1[j];
-            z1[j] = c.b1 * x[j] - c.a1 * u + z2[j];
-            z2[j] = c.b2 * x[j] - c.a2 * u;
-            const double out = c.hb0 * u + hz1[j];
-            hz1[j] = c.hb1 * u - c.ha1 * out + hz2[j];
-            hz2[j] = c.hb2 * u - c.ha2 * out;
-            y[j] = out;
-        }
-    }
 
     KWeighted coefficients; // its own states are not used
     alignas (16) double z1[lanes] {}, z2[lanes] {}, hz1[lanes] {}, hz2[lanes] {};

@@ -139,10 +139,26 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
         maxCut[i] = frames[i].resMaxCut;
     }
 
-    float gate[segmentLength], reference[segmentLength];
+    bool anyAmount = false;
     for (int i = 0; i < n; ++i)
     {
         amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        anyAmount = anyAmount || amount[i] != 0.0f;
+    }
+
+    // Without an amount every target is +0, and cuts of +0 stay +0 (and raise no meter).
+    bool anyCut = false;
+    for (int k = 0; k < numBands; ++k)
+        anyCut = anyCut || ! isPositiveZero (cuts[k]);
+    if (! anyAmount && ! anyCut)
+    {
+        runCutFilters (io, n);
+        return;
+    }
+
+    float gate[segmentLength], reference[segmentLength];
+    for (int i = 0; i < n; ++i)
+    {
 
         // A band must reach this share of the broadband envelope to be cut: 0.85 at sensitivity
         // 0, 0.2 at 100.
@@ -172,9 +188,32 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
         }
     }
 
-    // The cuts as designed at the last update, band 0 first.
+    runCutFilters (io, n);
+}
+
+// The cuts as designed at the last update, band 0 first. A band at rest whose input samples all
+// pass it unchanged (see passesRestingSection) leaves them for the next band as they were.
+void ResonanceSuppressor::runCutFilters (Stereo* io, int n) noexcept
+{
+    bool checked = false, allPass = false;
     for (int k = 0; k < numBands; ++k)
+    {
+        if (cutResting[k])
+        {
+            if (! checked)
+            {
+                int passing = 0;
+                for (int i = 0; i < n; ++i)
+                    passing += (int) (passesRestingSection (io[i].left) & passesRestingSection (io[i].right));
+                allPass = passing == n;
+                checked = true;
+            }
+            if (allPass)
+                continue;
+        }
         runCutFilter (k, io, n);
+        checked = false; // the band may have changed the samples
+    }
 }
 
 // A band without cut, settled, is skipped where that changes nothing (see passesRestingSection).

@@ -33,6 +33,7 @@ private:
     // The work of process and processBlock: up to segmentLength samples under one set of
     // coefficients.
     void processSegment (const Frame* frames, Stereo* io, int n, BlockMeters& meters) noexcept;
+    void runCutFilters (Stereo* io, int n) noexcept;
     void runCutFilter (int band, Stereo* io, int n) noexcept;
 
     void forgetDesigns() noexcept;
