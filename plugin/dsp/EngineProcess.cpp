@@ -171,11 +171,11 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
     for (int i = 0; i < n; ++i)
     {
         const Frame& f = frames[(size_t) i];
-        const float wet = f.warmthAmount <= 1.0e-8f ? 0.0f : f.mix * (1.0f - f.bypass);
-        wets[i] = wet;
-        delays[i] = (float) tapeDelay + tapeMotion.modulation (f, wet);
-        tapeMotion.advance();
+        wets[i] = f.warmthAmount <= 1.0e-8f ? 0.0f : f.mix * (1.0f - f.bypass);
     }
+    tapeMotion.modulation (frames.data(), wets, delays, n);
+    for (int i = 0; i < n; ++i)
+        delays[i] += (float) tapeDelay;
 
     // Mix with the aligned dry signal, then the tape; y becomes the tape output t, and q (no
     // longer needed) the dry signal r aligned with it for the delta.

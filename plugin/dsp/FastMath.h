@@ -170,7 +170,8 @@ inline float exp10 (float x) noexcept
 inline double sin (double x) noexcept
 {
     constexpr double shift = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
-    const double n = (x * 0.6366197723675814 + shift) - shift;
+    const double shifted = x * 0.6366197723675814 + shift;
+    const double n = shifted - shift;
     const double r = (x - n * 1.5707963267341256) - n * 6.077100506506192e-11;
     const double z = r * r;
 
@@ -190,7 +191,9 @@ inline double sin (double x) noexcept
     pc = pc * z + 0.041666666666666664;
     const double cosR = 1.0 - 0.5 * z + z * z * pc;
 
-    const auto quadrant = (int64_t) n & 3;
+    // n mod 4 from the low bits of the shifted sum, which hold n in two's complement.
+    uint64_t quadrant;
+    std::memcpy (&quadrant, &shifted, sizeof quadrant);
     const double y = (quadrant & 1) != 0 ? cosR : sinR;
     return (quadrant & 2) != 0 ? -y : y;
 }

@@ -24,37 +24,10 @@ public:
 
     void reset() { wowPhase = 0.0; flutterPhase = 0.0; }
 
-    // Extra delay for this sample, given the mix step's wet amount: up to 0.22 ms of wow and
-    // 9 microseconds of flutter at depth 1. Exactly 0 when there is no depth, so the tape is
-    // then a pure delay.
-    float modulation (const Frame& f, float wet) noexcept
-    {
-        if (! (f.motionAmount == depthInputs[0] && wet == depthInputs[1] && f.warmthAmount == depthInputs[2]
-               && f.motionDepth == depthInputs[3]))
-        {
-            depthInputs[0] = f.motionAmount;
-            depthInputs[1] = wet;
-            depthInputs[2] = f.warmthAmount;
-            depthInputs[3] = f.motionDepth;
-            depth = (double) f.motionAmount / 100.0 * (double) wet * (double) f.warmthAmount
-                    * (double) f.motionDepth * sampleRate;
-        }
-        if (! (depth > 0.0))
-            return 0.0f;
-
-        return (float) (depth * (0.00022 * fastmath::sin (wowPhase) + 0.000009 * fastmath::sin (flutterPhase)));
-    }
-
-    // After each sample.
-    void advance() noexcept
-    {
-        wowPhase += wowStep;
-        if (wowPhase >= twoPi)
-            wowPhase -= twoPi;
-        flutterPhase += flutterStep;
-        if (flutterPhase >= twoPi)
-            flutterPhase -= twoPi;
-    }
+    // The extra delay of each of n samples, given its frame and the mix step's wet amount: up
+    // to 0.22 ms of wow and 9 microseconds of flutter at depth 1. Exactly 0 when there is no
+    // depth, so the tape is then a pure delay. The phases advance by one sample each.
+    void modulation (const Frame* frames, const float* wets, float* out, int n) noexcept;
 
 private:
     double sampleRate = 48000.0;
