@@ -204,7 +204,7 @@ void ResonanceSuppressor::runCutFilters (Stereo* io, int n) noexcept
             {
                 int passing = 0;
                 for (int i = 0; i < n; ++i)
-                    passing += (int) (passesRestingSection (io[i].left) & passesRestingSection (io[i].right));
+                    passing += (int) passesRestingSection (io[i].left) * (int) passesRestingSection (io[i].right);
                 allPass = passing == n;
                 checked = true;
             }
