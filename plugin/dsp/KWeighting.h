@@ -13,13 +13,22 @@ struct KWeighted
 
     double tick (double x) noexcept
     {
-        const double u = b0 * x + z1;
-        z1 = b1 * x - a1 * u + z2;
-        z2 = b2 * x - a2 * u;
-        const double y = hb0 * u + hz1;
-        hz1 = hb1 * u - ha1 * y + hz2;
-        hz2 = hb2 * u - ha2 * y;
+        double y;
+        step (x, y, z1, z2, hz1, hz2);
         return y;
+    }
+
+    // One step of both stages with these coefficients and the given states, for one sample or
+    // for a vector of samples (each lane a filter of its own).
+    template <typename Value>
+    void step (const Value& x, Value& y, Value& s1, Value& s2, Value& h1, Value& h2) const noexcept
+    {
+        const Value u = b0 * x + s1;
+        s1 = b1 * x - a1 * u + s2;
+        s2 = b2 * x - a2 * u;
+        y = hb0 * u + h1;
+        h1 = hb1 * u - ha1 * y + h2;
+        h2 = hb2 * u - ha2 * y;
     }
 
     void clear() noexcept { z1 = z2 = hz1 = hz2 = 0.0; }

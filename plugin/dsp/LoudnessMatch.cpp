@@ -38,13 +38,8 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, S
     bool measured[span];
     float gainDb[span];
 
-    // The filters' coefficients and states as vectors of the four lanes.
+    // The filters' states as vectors of the four lanes.
     using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
-    const KWeighted& c = coefficients;
-    const Lanes b0 = { c.b0, c.b0, c.b0, c.b0 }, b1 = { c.b1, c.b1, c.b1, c.b1 }, b2 = { c.b2, c.b2, c.b2, c.b2 };
-    const Lanes a1 = { c.a1, c.a1, c.a1, c.a1 }, a2 = { c.a2, c.a2, c.a2, c.a2 };
-    const Lanes hb0 = { c.hb0, c.hb0, c.hb0, c.hb0 }, hb1 = { c.hb1, c.hb1, c.hb1, c.hb1 }, hb2 = { c.hb2, c.hb2, c.hb2, c.hb2 };
-    const Lanes ha1 = { c.ha1, c.ha1, c.ha1, c.ha1 }, ha2 = { c.ha2, c.ha2, c.ha2, c.ha2 };
     Lanes s1, s2, h1, h2;
     std::memcpy (&s1, z1, sizeof s1);
     std::memcpy (&s2, z2, sizeof s2);
@@ -60,12 +55,8 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, S
         for (int j = 0; j < m; ++j)
         {
             const Lanes x = { dry[start + j].left, dry[start + j].right, out[j].left, out[j].right };
-            const Lanes u = b0 * x + s1;
-            s1 = b1 * x - a1 * u + s2;
-            s2 = b2 * x - a2 * u;
-            const Lanes k = hb0 * u + h1;
-            h1 = hb1 * u - ha1 * k + h2;
-            h2 = hb2 * u - ha2 * k;
+            Lanes k;
+            coefficients.step (x, k, s1, s2, h1, h2);
 
             dryAverage += (k[0] * k[0] + k[1] * k[1] - dryAverage) * averageCoeff;
             wetAverage += (k[2] * k[2] + k[3] * k[3] - wetAverage) * averageCoeff;
