@@ -69,8 +69,10 @@ inline void runSection (Biquad& section, bool& resting, float* x, int stride, in
 {
     if (! resting && ! isExactIdentity (section.c))
     {
+        Biquad local = section; // its states stay in registers: the samples cannot alias them
         for (int i = 0; i < n; ++i)
-            x[i * stride] = section.process (x[i * stride]);
+            x[i * stride] = local.process (x[i * stride]);
+        section = local;
         return;
     }
 

@@ -47,11 +47,6 @@ void Multiband::reset() noexcept
     timeControl = std::numeric_limits<float>::quiet_NaN();
 }
 
-float Multiband::levelDb (float envelope) noexcept
-{
-    return 20.0f * fastmath::log10 (std::max (std::sqrt (std::max (envelope, 0.0f)), 1.0e-8f));
-}
-
 void Multiband::update (const Frame& f) noexcept
 {
     if (f.ottTime == timeControl) // six exps, only when the time control moves
@@ -144,7 +139,7 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
         const auto& s = bandSettings[k];
         for (int i = 0; i < n; ++i)
         {
-            const float level = 20.0f * fastmath::log10 (std::max (std::sqrt (std::max (envelope[k][i], 0.0f)), 1.0e-8f));
+            const float level = levelDb (envelope[k][i]);
 
             // No lift below -72 dB, full lift from -60 dB, so silence and noise floors stay put.
             const float gate = std::clamp ((level + 72.0f) / 12.0f, 0.0f, 1.0f);

@@ -3,6 +3,10 @@
 // equalised signal times the compressor gain), so the band gains also act ahead of the sound.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
+#include "FastMath.h"
 #include "Stage.h"
 
 namespace kelu
@@ -45,7 +49,10 @@ private:
         float attack = 0.0f, release = 0.0f;
     };
 
-    static float levelDb (float envelope) noexcept;
+    static float levelDb (float envelope) noexcept
+    {
+        return 20.0f * fastmath::log10 (std::max (std::sqrt (std::max (envelope, 0.0f)), 1.0e-8f));
+    }
 
     double sampleRate = 48000.0;
     float timeControl = 0.0f; // the ottTime the band coefficients were computed for (NaN: none)

@@ -40,9 +40,11 @@ void ResonanceSuppressor::reset() noexcept
     {
         envelopes[k] = 0.0f;
         cuts[k] = 0.0f;
-        cutFilters[k].setIdentity (0); // no cut, no state
-        cutFilters[k].setIdentity (1);
-        cutResting[k] = true;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            cutFilters[k][ch].setIdentity(); // no cut, no state
+            cutResting[k][ch] = true;
+        }
     }
     detectors.clearStates();
     forgetDesigns();
@@ -75,9 +77,11 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
             designedCuts[k] = cuts[k];
             // The identity while the cut is below 1e-5 dB.
             const auto peak = designPeak (shapes[k], -cuts[k]);
-            cutFilters[k].set (0, peak);
-            cutFilters[k].set (1, peak);
-            cutResting[k] = cutFilters[k].atRest();
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                cutFilters[k][ch].c = peak;
+                cutResting[k][ch] = cutFilters[k][ch].atRest();
+            }
         }
     }
 
@@ -159,7 +163,6 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
     float gate[segmentLength], reference[segmentLength];
     for (int i = 0; i < n; ++i)
     {
-
         // A band must reach this share of the broadband envelope to be cut: 0.85 at sensitivity
         // 0, 0.2 at 100.
         threshold[i] = 0.85f - 0.0065f * threshold[i];
@@ -191,56 +194,13 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
     runCutFilters (io, n);
 }
 
-// The cuts as designed at the last update, band 0 first. A band at rest whose input samples all
-// pass it unchanged (see passesRestingSection) leaves them for the next band as they were.
+// The cuts as designed at the last update, band 0 first.
 void ResonanceSuppressor::runCutFilters (Stereo* io, int n) noexcept
 {
-    bool checked = false, allPass = false;
     for (int k = 0; k < numBands; ++k)
     {
-        if (cutResting[k])
-        {
-            if (! checked)
-            {
-                int passing = 0;
-                for (int i = 0; i < n; ++i)
-                    passing += (int) passesRestingSection (io[i].left) * (int) passesRestingSection (io[i].right);
-                allPass = passing == n;
-                checked = true;
-            }
-            if (allPass)
-                continue;
-        }
-        runCutFilter (k, io, n);
-        checked = false; // the band may have changed the samples
-    }
-}
-
-// A band without cut, settled, is skipped where that changes nothing (see passesRestingSection).
-// A section at rest has exactly the identity's coefficients, so a band with other coefficients
-// runs straight through.
-void ResonanceSuppressor::runCutFilter (int band, Stereo* io, int n) noexcept
-{
-    auto& bank = cutFilters[band];
-    if (! cutResting[band] && ! (isExactIdentity (bank.coefficients (0)) && isExactIdentity (bank.coefficients (1))))
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            float x[2] = { io[i].left, io[i].right };
-            bank.process (x, x);
-            io[i] = { x[0], x[1] };
-        }
-        return;
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        float x[2] = { io[i].left, io[i].right };
-        if (cutResting[band] && passesRestingSection (x[0]) && passesRestingSection (x[1]))
-            continue;
-        bank.process (x, x);
-        io[i] = { x[0], x[1] };
-        cutResting[band] = bank.atRest();
+        runSection (cutFilters[k][0], cutResting[k][0], &io->left, 2, n);
+        runSection (cutFilters[k][1], cutResting[k][1], &io->right, 2, n);
     }
 }
 

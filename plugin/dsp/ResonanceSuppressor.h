@@ -34,15 +34,14 @@ private:
     // coefficients.
     void processSegment (const Frame* frames, Stereo* io, int n, BlockMeters& meters) noexcept;
     void runCutFilters (Stereo* io, int n) noexcept;
-    void runCutFilter (int band, Stereo* io, int n) noexcept;
 
     void forgetDesigns() noexcept;
 
     // The detector band-passes, band k left in lane 2k and right in lane 2k + 1 (two lanes of
-    // padding make whole vectors), and the cut peaks, one bank of (left, right) per band.
+    // padding make whole vectors), and the cut peaks, a (left, right) pair per band.
     SectionBank<12> detectors;
-    SectionBank<2> cutFilters[numBands];
-    bool cutResting[numBands] {}; // the band's cut pair is at rest
+    Biquad cutFilters[numBands][2];
+    bool cutResting[numBands][2] {}; // each cut section at rest
 
     double sampleRate = 48000.0;
     // What the sections were last designed for (NaN: nothing yet): the focus, each band's cut
