@@ -218,6 +218,48 @@ TEST (FastMath, SineAgreesWithTheLibraryToDoublePrecision)
     EXPECT_NEAR (kelu::fastmath::sin (kelu::twoPi / 4.0), 1.0, 1.0e-16);
 }
 
+// Eight steps at once against the plain recursion s += (x - s) c, from the 5 Hz DC blocker to a
+// coefficient of 1, on noise with a state that starts away from zero: the two agree to float
+// rounding, measured against the recursion run in double. A constant input equal to the state
+// leaves it in place.
+TEST (OnePoleRun, MatchesThePlainRecursion)
+{
+    constexpr double rate = 384000.0;
+    for (const float c : { kelu::cornerCoefficient (5.0, rate), kelu::cornerCoefficient (210.0, rate),
+                           kelu::cornerCoefficient (4200.0, rate), kelu::cornerCoefficient (40000.0, rate), 1.0f })
+    {
+        kelu::OnePoleRun run;
+        run.setCoefficient (c);
+        const auto x = kelutest::noise (8 * 512, 0.9f, 5u);
+
+        kelu::Float8 state = kelu::broadcast8 (0.25f);
+        float plain = 0.25f;
+        double exact = 0.25;
+        double plainError = 0.0, runError = 0.0;
+        for (size_t k = 0; k < x.size(); k += 8)
+        {
+            const kelu::Float8 y = run.run (kelu::load8 (&x[k]), state);
+            for (int j = 0; j < 8; ++j)
+            {
+                plain += (x[k + (size_t) j] - plain) * c;
+                exact += ((double) x[k + (size_t) j] - exact) * (double) c;
+                plainError = std::max (plainError, std::abs (plain - exact));
+                runError = std::max (runError, std::abs (y[j] - exact));
+            }
+            ASSERT_EQ (state[0], y[7]);
+        }
+        EXPECT_LT (runError, std::max (2.0 * plainError, 2.0e-7)) << "c " << c;
+
+        state = kelu::broadcast8 (0.37f);
+        for (int k = 0; k < 64; ++k)
+        {
+            const kelu::Float8 y = run.run (kelu::broadcast8 (0.37f), state);
+            for (int j = 0; j < 8; ++j)
+                ASSERT_NEAR (y[j], 0.37f, 6.0e-8f) << "c " << c;
+        }
+    }
+}
+
 // The harmonic layer rendered the plain way: every oversampled sample through the formula, in
 // order, with the standard library's tanh.
 std::vector<float> plainHarmonicLayer (const std::vector<kelu::Frame>& frames, const std::vector<float>& weights,

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Frame.h"
+#include "OnePoleRun.h"
 
 namespace kelu
 {
@@ -24,15 +25,16 @@ public:
     static float saturate (float u, float gain, float bias) noexcept;
 
 private:
-    static constexpr int framesPerGroup = 8;                 // 64 oversampled samples share one air coefficient
+    static constexpr int framesPerGroup = 8; // 64 oversampled samples share one air coefficient
     static constexpr int groupSamples = 8 * framesPerGroup;
 
+    // The one-pole states of one channel, each held in all eight lanes.
     struct ChannelState
     {
-        float low = 0.0f;  // 210 Hz low-pass
-        float body = 0.0f; // 4200 Hz low-pass
-        float air = 0.0f;  // air-frequency low-pass
-        float dc = 0.0f;   // 5 Hz DC blocker
+        Float8 low {};  // 210 Hz low-pass
+        Float8 body {}; // 4200 Hz low-pass
+        Float8 air {};  // air-frequency low-pass
+        Float8 dc {};   // 5 Hz DC blocker
     };
 
     // The saturator's gain, bias and normalisation for one frame's drive and character. They
@@ -43,27 +45,21 @@ private:
         float gain = 0.0f, tanhBias = 0.0f, scale = 0.0f;                                       // derived
     };
 
-    // One group's one-pole outputs per channel, sample by sample.
-    struct Split
+    // One group's frame factors and the per-sample values that wait for its tanh.
+    struct Group
     {
-        float low[2][groupSamples], body[2][groupSamples], air[2][groupSamples];
+        float blend[framesPerGroup], air[framesPerGroup];
+        Drive drive[framesPerGroup];
+        float u[2][groupSamples], driveTanh[2][groupSamples], v[2][groupSamples], airTanh[2][groupSamples];
     };
 
-    void splitBands (Split& out, float* const* x, int numSamples) noexcept;
-    void computeTerms (const Split& in, float* const* x, int numFrames, const Frame* frames, const float* weights) noexcept;
-    void blockDc (float* const* x, int from, int to, const Frame* frames) noexcept;
-    void splitAndBlockDc (Split& out, float* const* next, int numNext, float* const* x, int numSamples,
-                          const Frame* frames) noexcept;
     const Drive& driveFor (const Frame& f) noexcept;
 
     ChannelState state[2];
     Drive drive;
     double oversampledRate = 384000.0;
-    float cLow = 0.0f, cBody = 0.0f, cDc = 0.0f, cAir = 0.0f;
-
-    // Scratch for the groups in flight: the split of the group being finished and of the next.
-    Split splits[2];
-    float terms[2][groupSamples]; // drive and air terms of the group being finished
+    float airFreq = -1.0f; // the air corner's control (none yet)
+    OnePoleRun lowPass, bodyPass, airPass, dcBlocker;
 };
 
 } // namespace kelu

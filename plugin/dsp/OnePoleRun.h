@@ -1,0 +1,86 @@
+// Eight steps of a one-pole low-pass, s += (x - s) c, at once, in one vector of eight floats:
+// for recursions at the oversampled rate, where one step at a time waits on the one before.
+#pragma once
+
+#include <cstring>
+
+#include "OnePole.h"
+
+// These functions take and return vectors; they are inline and every file builds with the same
+// options, so that their calling convention depends on AVX being enabled does not matter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace kelu
+{
+
+// GCC's and Clang's vector extension: eight floats, one AVX register (two SSE registers on a
+// processor without AVX). Element-wise arithmetic; lanes are indexed like an array.
+using Float8 = float __attribute__ ((vector_size (32)));
+
+inline Float8 load8 (const float* p) noexcept
+{
+    Float8 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+inline void store8 (float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof v); }
+
+inline Float8 broadcast8 (float x) noexcept { return Float8 {} + x; }
+
+// The run splits into the response to the input from a zero state, p_k = sum over j <= k of
+// c a^(k-j) x_j with a = 1 - c, and the state's part: s_k = s0 + (p_k - g_k s0), where g_k is
+// the same response to a constant 1. p is a prefix sum, formed in three steps that add lanes
+// 1, 2 and 4 back, weighted by a, a^2 and a^4; it does not depend on the state, so from one run
+// to the next only a multiply, a subtract and an add wait on each other. A constant input equal
+// to the state leaves it in place to within float rounding, as in the plain recursion, whose
+// results these differ from by float rounding only.
+class OnePoleRun
+{
+public:
+    void setCoefficient (float c) noexcept
+    {
+        if (c == coefficient)
+            return;
+        coefficient = c;
+        const double a = 1.0 - (double) c;
+        const float a1 = (float) a, a2 = (float) (a * a), a4 = (float) (a * a * a * a);
+        gain = broadcast8 (c);
+        // A lane with nothing that far back gets weight 0.
+        back1 = Float8 { 0.0f, a1, a1, a1, a1, a1, a1, a1 };
+        back2 = Float8 { 0.0f, 0.0f, a2, a2, a2, a2, a2, a2 };
+        back4 = Float8 { 0.0f, 0.0f, 0.0f, 0.0f, a4, a4, a4, a4 };
+        stepResponse = fromZero (broadcast8 (1.0f));
+        stepLast = broadcast8 (stepResponse[7]);
+    }
+
+    // The eight states after each step from state (every lane holding the same value), which
+    // then holds the last of them in every lane.
+    Float8 run (Float8 x, Float8& state) const noexcept
+    {
+        const Float8 p = fromZero (x);
+        const Float8 s = state + (p - stepResponse * state);
+        state = state + (__builtin_shufflevector (p, p, 7, 7, 7, 7, 7, 7, 7, 7) - stepLast * state);
+        return s;
+    }
+
+private:
+    // The response from a zero state. The lanes rotate rather than shift: the lanes that come
+    // round from the end get weight 0, and the values are finite.
+    Float8 fromZero (Float8 x) const noexcept
+    {
+        Float8 p = x * gain;
+        p += back1 * __builtin_shufflevector (p, p, 7, 0, 1, 2, 3, 4, 5, 6);
+        p += back2 * __builtin_shufflevector (p, p, 6, 7, 0, 1, 2, 3, 4, 5);
+        p += back4 * __builtin_shufflevector (p, p, 4, 5, 6, 7, 0, 1, 2, 3);
+        return p;
+    }
+
+    float coefficient = -1.0f; // none yet
+    Float8 gain {}, back1 {}, back2 {}, back4 {}, stepResponse {}, stepLast {};
+};
+
+} // namespace kelu
+
+#pragma GCC diagnostic pop
