@@ -91,6 +91,36 @@ inline void runSection (Biquad& section, bool& resting, float* x, int stride, in
     }
 }
 
+// Whether every one of count consecutive floats would pass a resting section.
+inline bool allPassResting (const float* x, int count) noexcept
+{
+    int passing = 0;
+    for (int i = 0; i < count; ++i)
+        passing += (int) passesRestingSection (x[i]);
+    return passing == count;
+}
+
+// Runs pairs of sections (left, right) in series over n interleaved stereo samples in place,
+// each through runSection. A pair whose sections both rest is skipped at once when every
+// sample passes; that is checked once for as long as no section has changed the samples.
+inline void runSectionPairs (Biquad* sections, bool* resting, int numPairs, float* interleaved, int n) noexcept
+{
+    int samplesPass = -1; // not known yet
+    for (int k = 0; k < 2 * numPairs; k += 2)
+    {
+        if (resting[k] && resting[k + 1])
+        {
+            if (samplesPass < 0)
+                samplesPass = (int) allPassResting (interleaved, 2 * n);
+            if (samplesPass != 0)
+                continue;
+        }
+        runSection (sections[k], resting[k], interleaved, 2, n);
+        runSection (sections[k + 1], resting[k + 1], interleaved + 1, 2, n);
+        samplesPass = -1;
+    }
+}
+
 // Sections side by side, each lane with its own input, stored lane-wise so that a loop over
 // the lanes vectorises; each lane computes exactly what a Biquad computes. Starts as the identity.
 template <int numLanes>

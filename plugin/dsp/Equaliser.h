@@ -44,11 +44,7 @@ private:
     // Each section over the whole segment in turn; a section at rest (a band without gain,
     // settled) is skipped where that changes nothing. Sections: low shelf L, R; mid peak L, R;
     // high shelf L, R.
-    void processSegment (Stereo* io, int n) noexcept
-    {
-        for (int k = 0; k < 6; ++k)
-            runSection (sections[k], resting[k], (k & 1) == 0 ? &io->left : &io->right, 2, n);
-    }
+    void processSegment (Stereo* io, int n) noexcept { runSectionPairs (sections, resting, 3, &io->left, n); }
 
     // Frequency and gain of each band (low, mid, high) for a frame.
     struct Bands

@@ -197,11 +197,7 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
 // The cuts as designed at the last update, band 0 first.
 void ResonanceSuppressor::runCutFilters (Stereo* io, int n) noexcept
 {
-    for (int k = 0; k < numBands; ++k)
-    {
-        runSection (cutFilters[k][0], cutResting[k][0], &io->left, 2, n);
-        runSection (cutFilters[k][1], cutResting[k][1], &io->right, 2, n);
-    }
+    runSectionPairs (&cutFilters[0][0], &cutResting[0][0], numBands, &io->left, n);
 }
 
 float ResonanceSuppressor::cutDb (int band) const noexcept
