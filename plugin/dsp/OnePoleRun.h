@@ -33,7 +33,7 @@ inline Float8 broadcast8 (float x) noexcept { return Float8 {} + x; }
 // c a^(k-j) x_j with a = 1 - c, and the state's part: s_k = s0 + (p_k - g_k s0), where g_k is
 // the same response to a constant 1. p is a prefix sum, formed in three steps that add lanes
 // 1, 2 and 4 back, weighted by a, a^2 and a^4; it does not depend on the state, so from one run
-// to the next only a multiply, a subtract and an add wait on each other. A constant input equal
+// to the next only a multiply, a subtract, an add and a broadcast wait on each other. A constant input equal
 // to the state leaves it in place to within float rounding, as in the plain recursion, whose
 // results these differ from by float rounding only.
 class OnePoleRun
@@ -52,16 +52,14 @@ public:
         back2 = Float8 { 0.0f, 0.0f, a2, a2, a2, a2, a2, a2 };
         back4 = Float8 { 0.0f, 0.0f, 0.0f, 0.0f, a4, a4, a4, a4 };
         stepResponse = fromZero (broadcast8 (1.0f));
-        stepLast = broadcast8 (stepResponse[7]);
     }
 
     // The eight states after each step from state (every lane holding the same value), which
     // then holds the last of them in every lane.
     Float8 run (Float8 x, Float8& state) const noexcept
     {
-        const Float8 p = fromZero (x);
-        const Float8 s = state + (p - stepResponse * state);
-        state = state + (__builtin_shufflevector (p, p, 7, 7, 7, 7, 7, 7, 7, 7) - stepLast * state);
+        const Float8 s = state + (fromZero (x) - stepResponse * state);
+        state = __builtin_shufflevector (s, s, 7, 7, 7, 7, 7, 7, 7, 7);
         return s;
     }
 
@@ -78,7 +76,7 @@ private:
     }
 
     float coefficient = -1.0f; // none yet
-    Float8 gain {}, back1 {}, back2 {}, back4 {}, stepResponse {}, stepLast {};
+    Float8 gain {}, back1 {}, back2 {}, back4 {}, stepResponse {};
 };
 
 } // namespace kelu
