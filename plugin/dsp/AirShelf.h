@@ -23,7 +23,10 @@ public:
     void reset()
     {
         for (int ch = 0; ch < 2; ++ch)
+        {
             sections[ch].z1 = sections[ch].z2 = 0.0f;
+            resting[ch] = sections[ch].atRest();
+        }
         forgetDesign();
     }
 
@@ -40,6 +43,8 @@ public:
         sections[0].c = c;
         sections[1].c = c;
         shelving = ! (c == Coefficients::identity());
+        resting[0] = sections[0].atRest();
+        resting[1] = sections[1].atRest();
     }
 
     void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept
@@ -51,6 +56,14 @@ public:
 
         io.left = sections[0].process (io.left);
         io.right = sections[1].process (io.right);
+    }
+
+    // process over a chunk in place, with the coefficient updates of pass C (see runSegments); a
+    // settled pair without gain is skipped where that changes nothing (see runSectionPairs).
+    void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate) noexcept
+    {
+        runSegments (*this, frames, n, firstUpdate,
+                     [&] (int start, int count) { runSectionPairs (sections, resting, 1, &io[start].left, count); });
     }
 
 private:
@@ -65,6 +78,7 @@ private:
     float designedGainDb = std::numeric_limits<float>::quiet_NaN();
     float designedHz = std::numeric_limits<float>::quiet_NaN();
     bool shelving = false;
+    bool resting[2] {}; // each section at rest, for processBlock
 };
 
 } // namespace kelu

@@ -107,10 +107,6 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
     const int lastUpdate = firstUpdate < n ? firstUpdate + (n - 1 - firstUpdate) / 16 * 16 : -1;
     filterCountdown = lastUpdate >= 0 ? 15 - (n - 1 - lastUpdate) : filterCountdown - n;
 
-    const auto runStage = [&] (auto& stage, auto&& perSample) {
-        runWithUpdates (stage, frames.data(), n, firstUpdate, perSample);
-    };
-
     Stereo* const q = equalised.data();
     Stereo* const y = chain.data();
     Stereo* const d = dry.data();
@@ -150,10 +146,7 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
     multiband.processBlock (frames.data(), y, q, g, n, firstUpdate, meters);
     resonance.processBlock (frames.data(), y, n, firstUpdate, meters);
 
-    runStage (airShelf, [&] (int i) {
-        ChainTaps taps;
-        airShelf.process (frames[(size_t) i], y[i], taps, meters);
-    });
+    airShelf.processBlock (frames.data(), y, n, firstUpdate);
 
     // Width and hiss have no coefficients to update.
     for (int i = 0; i < n; ++i)

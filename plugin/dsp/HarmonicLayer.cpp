@@ -107,11 +107,22 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
         }
 
         // The tanh of the whole group at once: in a loop of independent samples it vectorises
-        // and its latency is hidden.
+        // and its latency is hidden. In a whole group the two channels lie end to end.
+        const auto tanhOfGroup = [count] (float (&values)[2][groupSamples]) {
+            if (count == framesPerGroup)
+            {
+                tanhInPlace (values[0], 2 * groupSamples);
+            }
+            else
+            {
+                tanhInPlace (values[0], 8 * count);
+                tanhInPlace (values[1], 8 * count);
+            }
+        };
         if (anyDrive)
-            tanhInPlace (g.driveTanh[0], 2 * groupSamples);
+            tanhOfGroup (g.driveTanh);
         if (anyAir)
-            tanhInPlace (g.airTanh[0], 2 * groupSamples);
+            tanhOfGroup (g.airTanh);
 
         // Per frame: the drive term and the air term, only where their factor is not zero, then
         // the DC blocker and the warmth.

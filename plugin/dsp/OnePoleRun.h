@@ -32,10 +32,10 @@ inline Float8 broadcast8 (float x) noexcept { return Float8 {} + x; }
 // The run splits into the response to the input from a zero state, p_k = sum over j <= k of
 // c a^(k-j) x_j with a = 1 - c, and the state's part: s_k = s0 + (p_k - g_k s0), where g_k is
 // the same response to a constant 1. p is a prefix sum, formed in three steps that add lanes
-// 1, 2 and 4 back, weighted by a, a^2 and a^4; it does not depend on the state, so from one run
-// to the next only a multiply, a subtract, an add and a broadcast wait on each other. A constant input equal
-// to the state leaves it in place to within float rounding, as in the plain recursion, whose
-// results these differ from by float rounding only.
+// 1, 2 and 4 back, weighted by a, a^2 and a^4; it does not depend on the state, so from one
+// run to the next only a multiply, a subtract, an add and a broadcast wait on each other. A
+// constant input equal to the state leaves it in place to within float rounding, as in the
+// plain recursion, whose results these differ from by float rounding only.
 class OnePoleRun
 {
 public:
@@ -64,8 +64,9 @@ public:
     }
 
 private:
-    // The response from a zero state. The lanes rotate rather than shift: the lanes that come
-    // round from the end get weight 0, and the values are finite.
+    // The response from a zero state. The lanes rotate rather than shift (one instruction
+    // fewer): the lanes that come round from the end are multiplied by a weight of 0, which
+    // for the finite samples the filters see gives 0.
     Float8 fromZero (Float8 x) const noexcept
     {
         Float8 p = x * gain;

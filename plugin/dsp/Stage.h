@@ -41,27 +41,11 @@ struct BlockMeters
     float maxResCutDb = 0.0f;
 };
 
-// Runs perSample (i) for the n samples of a chunk, giving the stage update (frames[i]) first at
-// the samples where pass C updates the coefficients: firstUpdate, then every 16 samples.
-template <typename Stage, typename PerSample>
-inline void runWithUpdates (Stage& stage, const Frame* frames, int n, int firstUpdate, PerSample&& perSample)
-{
-    int nextUpdate = firstUpdate;
-    for (int i = 0; i < n; ++i)
-    {
-        if (i == nextUpdate)
-        {
-            stage.update (frames[i]);
-            nextUpdate += 16;
-        }
-        perSample (i);
-    }
-}
-
-// The same schedule in runs: perSegment (start, count) for runs of at most segmentLength
-// samples that hold one set of coefficients, each run starting after the update it needs.
 inline constexpr int segmentLength = 16;
 
+// Runs perSegment (start, count) over the n samples of a chunk in runs of at most
+// segmentLength samples that hold one set of coefficients, giving the stage update (frames[i])
+// first at the samples where pass C updates the coefficients: firstUpdate, then every 16.
 template <typename Stage, typename PerSegment>
 inline void runSegments (Stage& stage, const Frame* frames, int n, int firstUpdate, PerSegment&& perSegment)
 {
