@@ -62,6 +62,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
     compGains.resize ((size_t) maxBlockSize);
     wetAmounts.resize ((size_t) maxBlockSize);
     tapeDelays.resize ((size_t) maxBlockSize);
+    hissSteps.resize ((size_t) maxBlockSize);
 
     preDelay.setLength (oversamplerLatency + 1);
     lookaheadWet.setLength (lookahead + 1);

@@ -126,9 +126,11 @@ private:
     std::vector<float> volumeGain, focusWeight;
     // Pass C's signals between its stages, one entry per sample of a chunk: the equalised
     // signal before the lookahead, the signal through the chain, the aligned dry signal, the
-    // compressor's gain, the mix step's wet amount and the tape's read delay.
+    // compressor's gain, the mix step's wet amount, the tape's read delay and the hiss's gate
+    // and noise.
     std::vector<Stereo> equalised, chain, dry;
     std::vector<float> compGains, wetAmounts, tapeDelays;
+    std::vector<Hiss::Step> hissSteps;
 
     StereoDelay preDelay, lookaheadWet, lookaheadDry, tape, deltaDry;
 

@@ -113,7 +113,8 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
     float* const g = compGains.data();
 
     // Input aligned with the oversampler's output, plus the harmonic layer, equalised; then the
-    // lookahead of the processed and the dry signal.
+    // lookahead of the processed and the dry signal, and the hiss's gate and noise, which follow
+    // the delayed dry signal alone (a recursion that here overlaps the delay lines' work).
     {
         const float* inLeft = buffer.getReadPointer (0, startSample);
         const float* inRight = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0, startSample);
@@ -139,6 +140,7 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
             d[i] = { lookaheadDry.readOldest (0), lookaheadDry.readOldest (1) };
             lookaheadWet.advance();
             lookaheadDry.advance();
+            hissSteps[(size_t) i] = hiss.advance (d[i]);
         }
     }
 
@@ -154,7 +156,7 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
         ChainTaps taps;
         taps.dry = d[i];
         width.process (frames[(size_t) i], y[i], taps, meters);
-        hiss.process (frames[(size_t) i], y[i], taps, meters);
+        Hiss::add (frames[(size_t) i], y[i], hissSteps[(size_t) i]);
     }
 
     // The mix step's wet amounts and the tape's read delays (base delay plus wow and flutter),

@@ -35,7 +35,20 @@ public:
     // generator (shared with the random LFO) always advances once per sample.
     void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters&) noexcept
     {
-        const float pd = std::max (std::abs (taps.dry.left), std::abs (taps.dry.right));
+        const Step step = advance (taps.dry);
+        add (f, io, step);
+    }
+
+    // The two halves of process, which the engine runs in different loops: the gate and the
+    // noise depend on the dry signal only.
+    struct Step
+    {
+        float noise, gate;
+    };
+
+    Step advance (const Stereo& dry) noexcept
+    {
+        const float pd = std::max (std::abs (dry.left), std::abs (dry.right));
         dryLevel = follow (dryLevel, pd, attackCoeff, releaseCoeff);
 
         // Closed below 0.00035 (about -69 dBFS), fully open from 0.00075 (about -62.5 dBFS).
@@ -43,13 +56,16 @@ public:
 
         const float r = random->nextBipolar();
         lowPass += (r - lowPass) * lowPassCoeff;
-        const float n = r - lowPass;
+        return { r - lowPass, gate };
+    }
 
-        const float amount = 3.5e-6f * f.noise * f.warmthAmount * gate;
+    static void add (const Frame& f, Stereo& io, const Step& step) noexcept
+    {
+        const float amount = 3.5e-6f * f.noise * f.warmthAmount * step.gate;
         if (amount == 0.0f)
             return;
 
-        const float hiss = n * amount;
+        const float hiss = step.noise * amount;
         io.left += hiss;
         io.right += hiss;
     }

@@ -26,23 +26,4 @@ float TransientFocus::transient() const noexcept
     return t > 0.0f ? std::min (t, 1.0f) : 0.0f; // NaN reads as 0
 }
 
-float TransientFocus::process (float peak, const Frame& f) noexcept
-{
-    slow = follow (slow, peak, slowAttack, slowRelease);
-    fast = follow (fast, peak, fastAttack, fastRelease);
-
-    // +100 lets the drive recede on transients, -100 applies it only on transients. Without
-    // focus the target is 1 whatever the transient value, which is then not needed.
-    const float df = f.driveFocus / 100.0f;
-    float target = 1.0f;
-    if (df != 0.0f)
-    {
-        const float transientValue = transient();
-        const float w = df < 0.0f ? transientValue : 1.0f - transientValue;
-        target = 1.0f + (w - 1.0f) * std::abs (df);
-    }
-    focus += (target - focus) * focusGlide;
-    return focus;
-}
-
 } // namespace kelu
