@@ -23,10 +23,7 @@ public:
     void reset()
     {
         for (int ch = 0; ch < 2; ++ch)
-        {
             sections[ch].z1 = sections[ch].z2 = 0.0f;
-            resting[ch] = sections[ch].atRest();
-        }
         forgetDesign();
     }
 
@@ -43,30 +40,40 @@ public:
         sections[0].c = c;
         sections[1].c = c;
         shelving = ! (c == Coefficients::identity());
-        resting[0] = sections[0].atRest();
-        resting[1] = sections[1].atRest();
     }
 
     void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept
     {
-        // An identity pair with empty states would only add zeros: leave the samples alone.
-        if (! shelving && sections[0].z1 == 0.0f && sections[0].z2 == 0.0f
-            && sections[1].z1 == 0.0f && sections[1].z2 == 0.0f)
+        if (idle())
             return;
 
         io.left = sections[0].process (io.left);
         io.right = sections[1].process (io.right);
     }
 
-    // process over a chunk in place, with the coefficient updates of pass C (see runSegments); a
-    // settled pair without gain is skipped where that changes nothing (see runSectionPairs).
+    // process over a chunk in place, with the coefficient updates of pass C (see runSegments).
+    // An idle pair stays idle, so a run that starts idle is left alone as a whole.
     void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate) noexcept
     {
-        runSegments (*this, frames, n, firstUpdate,
-                     [&] (int start, int count) { runSectionPairs (sections, resting, 1, &io[start].left, count); });
+        runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
+            if (idle())
+                return;
+            for (int i = start; i < start + count; ++i)
+            {
+                io[i].left = sections[0].process (io[i].left);
+                io[i].right = sections[1].process (io[i].right);
+            }
+        });
     }
 
 private:
+    // An identity pair with empty states would only add zeros: the samples are left alone.
+    bool idle() const noexcept
+    {
+        return ! shelving && sections[0].z1 == 0.0f && sections[0].z2 == 0.0f && sections[1].z1 == 0.0f
+               && sections[1].z2 == 0.0f;
+    }
+
     void forgetDesign() noexcept
     {
         designedGainDb = designedHz = std::numeric_limits<float>::quiet_NaN();
@@ -78,7 +85,6 @@ private:
     float designedGainDb = std::numeric_limits<float>::quiet_NaN();
     float designedHz = std::numeric_limits<float>::quiet_NaN();
     bool shelving = false;
-    bool resting[2] {}; // each section at rest, for processBlock
 };
 
 } // namespace kelu

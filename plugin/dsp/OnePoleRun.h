@@ -6,10 +6,13 @@
 
 #include "OnePole.h"
 
-// These functions take and return vectors; they are inline and every file builds with the same
-// options, so that their calling convention depends on AVX being enabled does not matter.
+// These functions take and return vectors, whose calling convention depends on whether AVX is
+// enabled; a caller compiled for AVX2 (KELU_WIDE_VECTOR_CLONES) must never call a baseline copy,
+// so they are always inlined, and the compiler's note about the convention is silenced.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
+
+#define KELU_VECTOR_INLINE inline __attribute__ ((always_inline))
 
 namespace kelu
 {
@@ -18,16 +21,16 @@ namespace kelu
 // processor without AVX). Element-wise arithmetic; lanes are indexed like an array.
 using Float8 = float __attribute__ ((vector_size (32)));
 
-inline Float8 load8 (const float* p) noexcept
+KELU_VECTOR_INLINE Float8 load8 (const float* p) noexcept
 {
     Float8 v;
     std::memcpy (&v, p, sizeof v);
     return v;
 }
 
-inline void store8 (float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof v); }
+KELU_VECTOR_INLINE void store8 (float* p, Float8 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
-inline Float8 broadcast8 (float x) noexcept { return Float8 {} + x; }
+KELU_VECTOR_INLINE Float8 broadcast8 (float x) noexcept { return Float8 {} + x; }
 
 // The run splits into the response to the input from a zero state, p_k = sum over j <= k of
 // c a^(k-j) x_j with a = 1 - c, and the state's part: s_k = s0 + (p_k - g_k s0), where g_k is
@@ -56,7 +59,7 @@ public:
 
     // The eight states after each step from state (every lane holding the same value), which
     // then holds the last of them in every lane.
-    Float8 run (Float8 x, Float8& state) const noexcept
+    KELU_VECTOR_INLINE Float8 run (Float8 x, Float8& state) const noexcept
     {
         const Float8 s = state + (fromZero (x) - stepResponse * state);
         state = __builtin_shufflevector (s, s, 7, 7, 7, 7, 7, 7, 7, 7);
@@ -65,9 +68,10 @@ public:
 
 private:
     // The response from a zero state. The lanes rotate rather than shift (one instruction
-    // fewer): the lanes that come round from the end are multiplied by a weight of 0, which
-    // for the finite samples the filters see gives 0.
-    Float8 fromZero (Float8 x) const noexcept
+    // fewer): the lanes that come round from the end are multiplied by a weight of 0. Only a
+    // non-finite product, which ruins the plain recursion's state as well, spreads to the
+    // other lanes of its run.
+    KELU_VECTOR_INLINE Float8 fromZero (Float8 x) const noexcept
     {
         Float8 p = x * gain;
         p += back1 * __builtin_shufflevector (p, p, 7, 0, 1, 2, 3, 4, 5, 6);

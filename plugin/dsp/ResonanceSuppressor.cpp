@@ -42,8 +42,8 @@ void ResonanceSuppressor::reset() noexcept
         cuts[k] = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
         {
-            cutFilters[k][ch].setIdentity(); // no cut, no state
-            cutResting[k][ch] = true;
+            cutFilters[2 * k + ch].setIdentity(); // no cut, no state
+            cutResting[2 * k + ch] = true;
         }
     }
     detectors.clearStates();
@@ -79,8 +79,8 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
             const auto peak = designPeak (shapes[k], -cuts[k]);
             for (int ch = 0; ch < 2; ++ch)
             {
-                cutFilters[k][ch].c = peak;
-                cutResting[k][ch] = cutFilters[k][ch].atRest();
+                cutFilters[2 * k + ch].c = peak;
+                cutResting[2 * k + ch] = cutFilters[2 * k + ch].atRest();
             }
         }
     }
@@ -197,7 +197,7 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
 // The cuts as designed at the last update, band 0 first.
 void ResonanceSuppressor::runCutFilters (Stereo* io, int n) noexcept
 {
-    runSectionPairs (&cutFilters[0][0], &cutResting[0][0], numBands, &io->left, n);
+    runSectionPairs (cutFilters, cutResting, numBands, &io->left, n);
 }
 
 float ResonanceSuppressor::cutDb (int band) const noexcept

@@ -40,8 +40,8 @@ private:
     // The detector band-passes, band k left in lane 2k and right in lane 2k + 1 (two lanes of
     // padding make whole vectors), and the cut peaks, a (left, right) pair per band.
     SectionBank<12> detectors;
-    Biquad cutFilters[numBands][2];
-    bool cutResting[numBands][2] {}; // each cut section at rest
+    Biquad cutFilters[2 * numBands]; // band k: 2k left, 2k + 1 right
+    bool cutResting[2 * numBands] {}; // each cut section at rest
 
     double sampleRate = 48000.0;
     // What the sections were last designed for (NaN: nothing yet): the focus, each band's cut
