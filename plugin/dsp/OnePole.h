@@ -39,9 +39,16 @@ inline float choose (bool condition, float ifTrue, float ifFalse) noexcept
 }
 
 // One step of a follower: attack coefficient while the input is above the state, else release.
+// The comparison and the pick stay in the floating-point registers (a compare and a blend of
+// four-float vectors, lane 0 used): the state waits on them every step, and a pick by way of an
+// integer mask would add the round trip to the integer registers to that wait.
 inline float follow (float state, float input, float attack, float release) noexcept
 {
-    return state + (input - state) * choose (input > state, attack, release);
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Int4 = int __attribute__ ((vector_size (16)));
+    const Int4 above = Float4 { input } > Float4 { state };
+    const Int4 picked = ((Int4) Float4 { attack } & above) | ((Int4) Float4 { release } & ~above);
+    return state + (input - state) * ((Float4) picked)[0];
 }
 
 inline float sanitise (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
