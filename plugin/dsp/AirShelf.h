@@ -44,11 +44,8 @@ public:
 
     void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept
     {
-        if (idle())
-            return;
-
-        io.left = sections[0].process (io.left);
-        io.right = sections[1].process (io.right);
+        if (! idle())
+            shelve (io);
     }
 
     // process over a chunk in place, with the coefficient updates of pass C (see runSegments).
@@ -56,13 +53,9 @@ public:
     void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate) noexcept
     {
         runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
-            if (idle())
-                return;
-            for (int i = start; i < start + count; ++i)
-            {
-                io[i].left = sections[0].process (io[i].left);
-                io[i].right = sections[1].process (io[i].right);
-            }
+            if (! idle())
+                for (int i = start; i < start + count; ++i)
+                    shelve (io[i]);
         });
     }
 
@@ -72,6 +65,12 @@ private:
     {
         return ! shelving && sections[0].z1 == 0.0f && sections[0].z2 == 0.0f && sections[1].z1 == 0.0f
                && sections[1].z2 == 0.0f;
+    }
+
+    void shelve (Stereo& io) noexcept
+    {
+        io.left = sections[0].process (io.left);
+        io.right = sections[1].process (io.right);
     }
 
     void forgetDesign() noexcept

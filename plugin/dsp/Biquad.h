@@ -62,6 +62,15 @@ struct Biquad
     }
 };
 
+// Whether every one of n floats, every stride-th from x, would pass a resting section.
+inline bool allPassResting (const float* x, int stride, int n) noexcept
+{
+    int passing = 0;
+    for (int i = 0; i < n; ++i)
+        passing += (int) passesRestingSection (x[i * stride]);
+    return passing == n;
+}
+
 // Runs a section in place over n samples, every stride-th float from x. A section at rest is
 // skipped where that changes nothing (see passesRestingSection), and `resting` follows it; a
 // section whose coefficients are not the identity's never rests, so it runs straight through.
@@ -76,10 +85,7 @@ inline void runSection (Biquad& section, bool& resting, float* x, int stride, in
         return;
     }
 
-    int passing = 0;
-    for (int i = 0; i < n; ++i)
-        passing += (int) passesRestingSection (x[i * stride]);
-    if (resting && passing == n)
+    if (resting && allPassResting (x, stride, n))
         return;
 
     for (int i = 0; i < n; ++i)
@@ -89,15 +95,6 @@ inline void runSection (Biquad& section, bool& resting, float* x, int stride, in
         x[i * stride] = section.process (x[i * stride]);
         resting = section.atRest();
     }
-}
-
-// Whether every one of count consecutive floats would pass a resting section.
-inline bool allPassResting (const float* x, int count) noexcept
-{
-    int passing = 0;
-    for (int i = 0; i < count; ++i)
-        passing += (int) passesRestingSection (x[i]);
-    return passing == count;
 }
 
 // Runs pairs of sections (left, right) in series over n interleaved stereo samples in place,
@@ -111,7 +108,7 @@ inline void runSectionPairs (Biquad* sections, bool* resting, int numPairs, floa
         if (resting[k] && resting[k + 1])
         {
             if (samplesPass < 0)
-                samplesPass = (int) allPassResting (interleaved, 2 * n);
+                samplesPass = (int) allPassResting (interleaved, 1, 2 * n);
             if (samplesPass != 0)
                 continue;
         }

@@ -154,7 +154,6 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
     for (int i = 0; i < n; ++i)
     {
         ChainTaps taps;
-        taps.dry = d[i];
         width.process (frames[(size_t) i], y[i], taps, meters);
         Hiss::add (frames[(size_t) i], y[i], hissSteps[(size_t) i]);
     }
