@@ -82,6 +82,50 @@ TEST (Tape, MotionBendsTheDelayByWowAndFlutter)
     EXPECT_LT (worst, 1.0e-5f);
 }
 
+// The tape's delay modulation against the sines of phases run sample by sample, over blocks of
+// uneven sizes and many turns of both oscillators, with the depth changing on the way.
+TEST (Tape, ModulationFollowsTheSinesOfItsPhases)
+{
+    const double rate = 44100.0;
+    kelu::TapeMotion motion;
+    motion.prepare (rate);
+
+    const auto wowStep = 2.0 * pi * 0.37 / rate, flutterStep = 2.0 * pi * 5.7 / rate;
+    double wow = 0.0, flutter = 0.0;
+    std::vector<kelu::Frame> frames (700);
+    std::vector<float> wets (700), out (700);
+    float worst = 0.0f;
+    int done = 0;
+    for (int block = 0; done < 20 * (int) rate; ++block)
+    {
+        const int n = 1 + (block * 263) % 700;
+        for (int i = 0; i < n; ++i)
+        {
+            frames[(size_t) i] = {};
+            frames[(size_t) i].motionAmount = 100.0f;
+            frames[(size_t) i].warmthAmount = 1.0f;
+            frames[(size_t) i].motionDepth = 1.4f;
+            wets[(size_t) i] = done + i < 5 * (int) rate ? 1.0f : 0.5f;
+        }
+        motion.modulation (frames.data(), wets.data(), out.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            const double depth = 1.4 * wets[(size_t) i] * rate;
+            const double expected = depth * (0.00022 * std::sin (wow) + 0.000009 * std::sin (flutter));
+            worst = std::max (worst, (float) std::abs (out[(size_t) i] - expected));
+            wow += wowStep;
+            if (wow >= 2.0 * pi)
+                wow -= 2.0 * pi;
+            flutter += flutterStep;
+            if (flutter >= 2.0 * pi)
+                flutter -= 2.0 * pi;
+        }
+        done += n;
+    }
+    // Within float rounding of the largest extra delay (about 14 samples).
+    EXPECT_LE (worst, 2.0e-6f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Width and air
 

@@ -5,15 +5,19 @@ namespace kelu
 {
 
 // In two sweeps over up to 64 samples: the depths and the phases (running sums), then the
-// sines (independent samples, so they vectorise).
+// sines, from each oscillator's phase at the start of the span (independent samples, so they
+// vectorise).
 KELU_WIDE_VECTOR_CLONES void TapeMotion::modulation (const Frame* frames, const float* wets, float* out, int n) noexcept
 {
-    constexpr int span = 64;
-    double depthAt[span], wowAt[span], flutterAt[span];
+    constexpr double quarterTurn = 0.25 * twoPi;
+    double depthAt[span];
 
     for (int start = 0; start < n; start += span)
     {
         const int m = n - start < span ? n - start : span;
+        const double wowSin = fastmath::sin (wowPhase), wowCos = fastmath::sin (wowPhase + quarterTurn);
+        const double flutterSin = fastmath::sin (flutterPhase), flutterCos = fastmath::sin (flutterPhase + quarterTurn);
+
         for (int i = 0; i < m; ++i)
         {
             const Frame& f = frames[start + i];
@@ -29,8 +33,6 @@ KELU_WIDE_VECTOR_CLONES void TapeMotion::modulation (const Frame* frames, const 
                         * (double) f.motionDepth * sampleRate;
             }
             depthAt[i] = depth;
-            wowAt[i] = wowPhase;
-            flutterAt[i] = flutterPhase;
 
             wowPhase += wowStep;
             if (wowPhase >= twoPi)
@@ -42,7 +44,9 @@ KELU_WIDE_VECTOR_CLONES void TapeMotion::modulation (const Frame* frames, const 
 
         for (int i = 0; i < m; ++i)
         {
-            const float extra = (float) (depthAt[i] * (0.00022 * fastmath::sin (wowAt[i]) + 0.000009 * fastmath::sin (flutterAt[i])));
+            const double wow = wowSin * wowTurn[0][i] + wowCos * wowTurn[1][i];
+            const double flutter = flutterSin * flutterTurn[0][i] + flutterCos * flutterTurn[1][i];
+            const float extra = (float) (depthAt[i] * (0.00022 * wow + 0.000009 * flutter));
             out[start + i] = depthAt[i] > 0.0 ? extra : 0.0f;
         }
     }

@@ -14,12 +14,21 @@ namespace kelu
 class TapeMotion
 {
 public:
+    TapeMotion() { prepare (48000.0); }
+
     void prepare (double rate)
     {
         sampleRate = rate;
         depthInputs[0] = std::numeric_limits<float>::quiet_NaN();
         wowStep = twoPi * 0.37 / rate;
         flutterStep = twoPi * 5.7 / rate;
+        for (int k = 0; k < span; ++k)
+        {
+            wowTurn[0][k] = std::cos (k * wowStep);
+            wowTurn[1][k] = std::sin (k * wowStep);
+            flutterTurn[0][k] = std::cos (k * flutterStep);
+            flutterTurn[1][k] = std::sin (k * flutterStep);
+        }
     }
 
     void reset() { wowPhase = 0.0; flutterPhase = 0.0; }
@@ -30,9 +39,15 @@ public:
     void modulation (const Frame* frames, const float* wets, float* out, int n) noexcept;
 
 private:
+    // The samples taken at a time: within them the sines come from the phases at their start,
+    // turned on by k steps (sin(a + b) = sin a cos b + cos a sin b), with no sine per sample.
+    static constexpr int span = 64;
+
     double sampleRate = 48000.0;
-    double wowStep = twoPi * 0.37 / 48000.0, flutterStep = twoPi * 5.7 / 48000.0;
+    double wowStep = 0.0, flutterStep = 0.0;
     double wowPhase = 0.0, flutterPhase = 0.0;
+    // cos and sin of k steps of each oscillator, for k = 0 .. span - 1.
+    double wowTurn[2][span] {}, flutterTurn[2][span] {};
     // The depth in samples and the controls it was computed from (NaN: none yet).
     double depth = 0.0;
     float depthInputs[4] = { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f };
