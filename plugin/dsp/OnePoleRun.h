@@ -32,6 +32,25 @@ KELU_VECTOR_INLINE void store8 (float* p, Float8 v) noexcept { std::memcpy (p, &
 
 KELU_VECTOR_INLINE Float8 broadcast8 (float x) noexcept { return Float8 {} + x; }
 
+using Int8 = int __attribute__ ((vector_size (32)));
+
+KELU_VECTOR_INLINE Float8 abs8 (Float8 x) noexcept { return (Float8) ((Int8) x & 0x7fffffff); }
+
+// Lane by lane what std::max (a, b) gives: b where a < b, else a.
+KELU_VECTOR_INLINE Float8 max8 (Float8 a, Float8 b) noexcept
+{
+    const Int8 less = a < b;
+    return (Float8) (((Int8) b & less) | ((Int8) a & ~less));
+}
+
+// Eight followers side by side, each lane exactly the step of follow() with its own values.
+KELU_VECTOR_INLINE Float8 follow8 (Float8 state, Float8 input, Float8 attack, Float8 release) noexcept
+{
+    const Int8 above = input > state;
+    const Float8 c = (Float8) (((Int8) attack & above) | ((Int8) release & ~above));
+    return state + (input - state) * c;
+}
+
 // The run splits into the response to the input from a zero state, p_k = sum over j <= k of
 // c a^(k-j) x_j with a = 1 - c, and the state's part: s_k = s0 + (p_k - g_k s0), where g_k is
 // the same response to a constant 1. p is a prefix sum, formed in three steps that add lanes

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "FilterDesign.h"
 #include "FastMath.h"
 #include "OnePole.h"
+#include "OnePoleRun.h"
 
 namespace kelu
 {
@@ -36,9 +38,9 @@ void ResonanceSuppressor::forgetDesigns() noexcept
 void ResonanceSuppressor::reset() noexcept
 {
     broadband = 0.0f;
+    std::fill (std::begin (envelopes), std::end (envelopes), 0.0f);
     for (int k = 0; k < numBands; ++k)
     {
-        envelopes[k] = 0.0f;
         cuts[k] = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -64,8 +66,8 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
             frequencies[k] = hz;
 
             const auto bandpass = designBandpass (sampleRate, hz, bandQ);
-            detectors.set (2 * k, bandpass);
-            detectors.set (2 * k + 1, bandpass);
+            detectors.set (k, bandpass);
+            detectors.set (rightLanes + k, bandpass);
             shapes[k] = peakShape (sampleRate, hz, bandQ);
         }
     }
@@ -116,23 +118,28 @@ void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, 
 KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* frames, Stereo* io, int n,
                                                                   BlockMeters& meters) noexcept
 {
+    // The band envelopes follow side by side, band k in lane k of one vector: each lane takes
+    // exactly the steps of a follower of its own.
     float broadbandAt[segmentLength], envelopeAt[numBands][segmentLength];
+    Float8 envelopeRows[segmentLength];
+    Float8 bandEnvelopes = load8 (envelopes);
+    const Float8 attack = broadcast8 (detectAttack), release = broadcast8 (detectRelease);
     for (int i = 0; i < n; ++i)
     {
         const float pk = std::max (std::abs (io[i].left), std::abs (io[i].right));
         broadbandAt[i] = broadband = follow (broadband, pk, detectAttack, detectRelease);
 
-        float detectorIn[SectionBank<12>::lanes], detected[SectionBank<12>::lanes];
-        for (int j = 0; j < SectionBank<12>::lanes; ++j)
-            detectorIn[j] = (j & 1) != 0 ? io[i].right : io[i].left;
+        // Past the detectors' lanes the outputs read as 0.
+        float detectorIn[2 * rightLanes], detected[rightLanes + 8] {};
+        for (int j = 0; j < 2 * rightLanes; ++j)
+            detectorIn[j] = j < rightLanes ? io[i].left : io[i].right;
         detectors.process (detectorIn, detected);
 
-        for (int k = 0; k < numBands; ++k)
-        {
-            const float bp = std::max (std::abs (detected[2 * k]), std::abs (detected[2 * k + 1]));
-            envelopeAt[k][i] = envelopes[k] = follow (envelopes[k], bp, detectAttack, detectRelease);
-        }
+        const Float8 bandPeaks = max8 (abs8 (load8 (detected)), abs8 (load8 (detected + rightLanes)));
+        bandEnvelopes = follow8 (bandEnvelopes, bandPeaks, attack, release);
+        envelopeRows[i] = bandEnvelopes;
     }
+    store8 (envelopes, bandEnvelopes);
 
     // The controls side by side first (a loop over the frames themselves does not vectorise).
     float amount[segmentLength], threshold[segmentLength], maxCut[segmentLength];
@@ -159,6 +166,10 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
         runCutFilters (io, n);
         return;
     }
+
+    for (int k = 0; k < numBands; ++k)
+        for (int i = 0; i < n; ++i)
+            envelopeAt[k][i] = envelopeRows[i][k];
 
     float gate[segmentLength], reference[segmentLength];
     for (int i = 0; i < n; ++i)

@@ -37,9 +37,11 @@ private:
 
     void forgetDesigns() noexcept;
 
-    // The detector band-passes, band k left in lane 2k and right in lane 2k + 1 (two lanes of
-    // padding make whole vectors), and the cut peaks, a (left, right) pair per band.
-    SectionBank<12> detectors;
+    // The detector band-passes, band k left in lane k and right in lane rightLanes + k (a lane
+    // of padding after each side makes whole vectors), and the cut peaks, a (left, right) pair
+    // per band.
+    static constexpr int rightLanes = 6;
+    SectionBank<2 * rightLanes> detectors;
     Biquad cutFilters[2 * numBands]; // band k: 2k left, 2k + 1 right
     bool cutResting[2 * numBands] {}; // each cut section at rest
 
@@ -52,7 +54,7 @@ private:
     float detectAttack = 0.0f, detectRelease = 0.0f; // 1 ms and 40 ms
     float cutAttack = 0.0f, cutRelease = 0.0f;       // from the attack and release controls
     float broadband = 0.0f;
-    float envelopes[numBands] {};
+    float envelopes[8] {}; // band k in lane k, the rest unused
     float cuts[numBands] {};
     float frequencies[numBands] {};
 };
