@@ -86,10 +86,22 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
             const Frame& f = frames[first + i];
             g.blend[i] = std::min (0.02f * f.drive, 1.0f) * weights[first + i]; // full distortion from drive 50 up
             g.air[i] = 0.25f * f.air / 100.0f;
-            g.drive[i] = g.blend[i] != 0.0f ? driveFor (f) : Drive {};
-            const float bias = g.blend[i] != 0.0f ? f.driveBias : 0.0f;
             anyDrive = anyDrive || g.blend[i] != 0.0f;
             anyAir = anyAir || g.air[i] != 0.0f;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const Frame& f = frames[first + i];
+            float gain = 0.0f, bias = 0.0f;
+            if (g.blend[i] != 0.0f)
+            {
+                const Drive& d = driveFor (f);
+                gain = d.gain;
+                bias = f.driveBias;
+                g.tanhBias[i] = d.tanhBias;
+                g.scale[i] = d.scale;
+            }
 
             for (int ch = 0; ch < 2; ++ch)
             {
@@ -98,11 +110,14 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
                 const Float8 body = bodyPass.run (x, s[ch].body);
                 const Float8 airLow = airPass.run (x, s[ch].air);
                 const Float8 u = f.lowWeight * low + (body - low) + f.highWeight * (x - body);
-                const Float8 v = 2.6f * (x - airLow);
                 store8 (g.u[ch] + 8 * i, u);
-                store8 (g.driveTanh[ch] + 8 * i, g.drive[i].gain * u + bias);
-                store8 (g.v[ch] + 8 * i, v);
-                store8 (g.airTanh[ch] + 8 * i, v);
+                store8 (g.driveTanh[ch] + 8 * i, gain * u + bias);
+                if (anyAir)
+                {
+                    const Float8 v = 2.6f * (x - airLow);
+                    store8 (g.v[ch] + 8 * i, v);
+                    store8 (g.airTanh[ch] + 8 * i, v);
+                }
             }
         }
 
@@ -129,12 +144,11 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
         for (int i = 0; i < count; ++i)
         {
             const Frame& f = frames[first + i];
-            const Drive& d = g.drive[i];
             for (int ch = 0; ch < 2; ++ch)
             {
                 Float8 t {};
                 if (g.blend[i] != 0.0f)
-                    t = g.blend[i] * ((load8 (g.driveTanh[ch] + 8 * i) - d.tanhBias) * d.scale - load8 (g.u[ch] + 8 * i));
+                    t = g.blend[i] * ((load8 (g.driveTanh[ch] + 8 * i) - g.tanhBias[i]) * g.scale[i] - load8 (g.u[ch] + 8 * i));
                 if (g.air[i] != 0.0f)
                     t = t + g.air[i] * (load8 (g.airTanh[ch] + 8 * i) - load8 (g.v[ch] + 8 * i));
                 const Float8 dc = dcBlocker.run (t, s[ch].dc);

@@ -45,11 +45,12 @@ private:
         float gain = 0.0f, tanhBias = 0.0f, scale = 0.0f;                                       // derived
     };
 
-    // One group's frame factors and the per-sample values that wait for its tanh.
+    // One group's frame factors and the per-sample values that wait for its tanh. A frame
+    // without drive has blend 0, and its drive factors are not read.
     struct Group
     {
         float blend[framesPerGroup], air[framesPerGroup];
-        Drive drive[framesPerGroup];
+        float tanhBias[framesPerGroup], scale[framesPerGroup];
         float u[2][groupSamples], driveTanh[2][groupSamples], v[2][groupSamples], airTanh[2][groupSamples];
     };
 
