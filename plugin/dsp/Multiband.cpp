@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "FastMath.h"
@@ -85,20 +86,18 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
     float envelope[numBands][segmentLength];
     float envelopeState[numBands] = { bands[0].envelope, bands[1].envelope, bands[2].envelope };
 
+    // The split's four lanes in one vector each, held in registers through the loop.
+    using Lanes = float __attribute__ ((vector_size (splitLanes * sizeof (float))));
+    Lanes low, high;
+    std::memcpy (&low, below180, sizeof low);
+    std::memcpy (&high, below2500, sizeof high);
     for (int i = 0; i < n; ++i)
     {
         // Both low-passes take the input directly, so low + mid + high rebuilds it.
-        const float in[splitLanes] = { io[i].left, io[i].right, equalised[i].left * compGains[i],
-                                       equalised[i].right * compGains[i] };
-        float band[numBands][splitLanes];
-        for (int j = 0; j < splitLanes; ++j)
-        {
-            below180[j] += (in[j] - below180[j]) * lowCorner;
-            below2500[j] += (in[j] - below2500[j]) * highCorner;
-            band[0][j] = below180[j];
-            band[1][j] = below2500[j] - below180[j];
-            band[2][j] = in[j] - below2500[j];
-        }
+        const Lanes in = { io[i].left, io[i].right, equalised[i].left * compGains[i], equalised[i].right * compGains[i] };
+        low += (in - low) * lowCorner;
+        high += (in - high) * highCorner;
+        const Lanes band[numBands] = { low, high - low, in - high };
 
         for (int k = 0; k < numBands; ++k)
         {
@@ -108,6 +107,8 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
             envelope[k][i] = envelopeState[k] = follow (envelopeState[k], p, bands[k].attack, bands[k].release);
         }
     }
+    std::memcpy (below180, &low, sizeof low);
+    std::memcpy (below2500, &high, sizeof high);
     for (int k = 0; k < numBands; ++k)
         bands[k].envelope = envelopeState[k];
 
