@@ -114,7 +114,7 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
 
     // Input aligned with the oversampler's output, plus the harmonic layer, equalised; then the
     // lookahead of the processed and the dry signal, and the hiss's gate and noise, which follow
-    // the delayed dry signal alone (a recursion that here overlaps the delay lines' work).
+    // the delayed dry signal alone.
     {
         const float* inLeft = buffer.getReadPointer (0, startSample);
         const float* inRight = buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0, startSample);
@@ -122,26 +122,17 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
         const float* harmonicsRight = work.getReadPointer (1);
 
         for (int i = 0; i < n; ++i)
-        {
-            preDelay.write (sanitise (inLeft[i]), sanitise (inRight[i]));
-            const Stereo x { preDelay.readOldest (0), preDelay.readOldest (1) };
-            d[i] = x;
-            q[i] = { x.left + harmonicsLeft[i], x.right + harmonicsRight[i] };
-            preDelay.advance();
-        }
+            d[i] = { sanitise (inLeft[i]), sanitise (inRight[i]) };
+        preDelay.process (d, d, n);
+        for (int i = 0; i < n; ++i)
+            q[i] = { d[i].left + harmonicsLeft[i], d[i].right + harmonicsRight[i] };
 
         equaliser.processBlock (frames.data(), q, n, firstUpdate);
 
+        lookaheadWet.process (q, y, n);
+        lookaheadDry.process (d, d, n);
         for (int i = 0; i < n; ++i)
-        {
-            lookaheadWet.write (q[i].left, q[i].right);
-            lookaheadDry.write (d[i].left, d[i].right);
-            y[i] = { lookaheadWet.readOldest (0), lookaheadWet.readOldest (1) };
-            d[i] = { lookaheadDry.readOldest (0), lookaheadDry.readOldest (1) };
-            lookaheadWet.advance();
-            lookaheadDry.advance();
             hissSteps[(size_t) i] = hiss.advance (d[i]);
-        }
     }
 
     compressor.processBlock (frames.data(), y, q, g, n, firstUpdate, meters);
@@ -180,12 +171,9 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
         const TapePoint tapeAt = tapePoint (delays[i]);
         y[i] = { readTapeAt (tapeAt, 0), readTapeAt (tapeAt, 1) };
 
-        deltaDry.write (d[i].left, d[i].right);
-        q[i] = { deltaDry.readOldest (0), deltaDry.readOldest (1) };
-
         tape.advance();
-        deltaDry.advance();
     }
+    deltaDry.process (d, q, n);
 
     // Gain match; like the ceiling below it has no coefficients to update.
     loudnessMatch.processBlock (frames.data(), y, d, wets, n);

@@ -42,6 +42,27 @@ public:
         return lines[channel][(size_t) (writeIndex + 1 < n ? writeIndex + 1 : 0)];
     }
 
+    // write, readOldest and advance over a run of pairs (anything with .left and .right): out
+    // is in delayed by length - 1 samples. Each pair is read before its output is stored, so
+    // out may be in.
+    template <typename Pair>
+    void process (const Pair* in, Pair* out, int n) noexcept
+    {
+        float* const left = lines[0].data();
+        float* const right = lines[1].data();
+        const int size = length();
+        int w = writeIndex;
+        for (int i = 0; i < n; ++i)
+        {
+            left[w] = in[i].left;
+            right[w] = in[i].right;
+            w = w + 1 < size ? w + 1 : 0;
+            out[i].left = left[w];
+            out[i].right = right[w];
+        }
+        writeIndex = w;
+    }
+
     void advance() noexcept
     {
         if (++writeIndex >= length())
