@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "FastMath.h"
@@ -40,8 +39,7 @@ void Multiband::prepare (double rate)
 
 void Multiband::reset() noexcept
 {
-    for (int j = 0; j < splitLanes; ++j)
-        below180[j] = below2500[j] = 0.0f;
+    below180 = below2500 = Float4 {};
 
     for (auto& b : bands)
         b.envelope = b.gainDb = 0.0f;
@@ -86,18 +84,15 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
     float envelope[numBands][segmentLength];
     float envelopeState[numBands] = { bands[0].envelope, bands[1].envelope, bands[2].envelope };
 
-    // The split's four lanes in one vector each, held in registers through the loop.
-    using Lanes = float __attribute__ ((vector_size (splitLanes * sizeof (float))));
-    Lanes low, high;
-    std::memcpy (&low, below180, sizeof low);
-    std::memcpy (&high, below2500, sizeof high);
+    // The split's states in local variables, held in registers through the loop.
+    Float4 low = below180, high = below2500;
     for (int i = 0; i < n; ++i)
     {
         // Both low-passes take the input directly, so low + mid + high rebuilds it.
-        const Lanes in = { io[i].left, io[i].right, equalised[i].left * compGains[i], equalised[i].right * compGains[i] };
+        const Float4 in = { io[i].left, io[i].right, equalised[i].left * compGains[i], equalised[i].right * compGains[i] };
         low += (in - low) * lowCorner;
         high += (in - high) * highCorner;
-        const Lanes band[numBands] = { low, high - low, in - high };
+        const Float4 band[numBands] = { low, high - low, in - high };
 
         for (int k = 0; k < numBands; ++k)
         {
@@ -107,8 +102,8 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
             envelope[k][i] = envelopeState[k] = follow (envelopeState[k], p, bands[k].attack, bands[k].release);
         }
     }
-    std::memcpy (below180, &low, sizeof low);
-    std::memcpy (below2500, &high, sizeof high);
+    below180 = low;
+    below2500 = high;
     for (int k = 0; k < numBands; ++k)
         bands[k].envelope = envelopeState[k];
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "FastMath.h"
+#include "OnePole.h"
 #include "Stage.h"
 
 namespace kelu
@@ -39,9 +40,6 @@ private:
     void processSegment (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
                          BlockMeters& meters) noexcept;
 
-    // The crossovers' one-pole low-pass states at 180 Hz and 2500 Hz, one lane per input:
-    // signal left, signal right, detector left, detector right.
-    static constexpr int splitLanes = 4;
     struct Band
     {
         float envelope = 0.0f; // power
@@ -57,7 +55,9 @@ private:
     double sampleRate = 48000.0;
     float timeControl = 0.0f; // the ottTime the band coefficients were computed for (NaN: none)
     float lowCorner = 0.0f, highCorner = 0.0f; // 180 Hz and 2500 Hz coefficients
-    alignas (16) float below180[splitLanes] {}, below2500[splitLanes] {};
+    // The crossovers' one-pole low-pass states at 180 Hz and 2500 Hz, one lane per input:
+    // signal left, signal right, detector left, detector right.
+    Float4 below180 {}, below2500 {};
     Band bands[numBands];
 };
 

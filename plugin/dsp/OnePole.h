@@ -38,14 +38,16 @@ inline float choose (bool condition, float ifTrue, float ifFalse) noexcept
     return fastmath::bitsToFloat ((fastmath::floatToBits (ifTrue) & mask) | (fastmath::floatToBits (ifFalse) & ~mask));
 }
 
+// GCC's and Clang's vector extension: four floats or ints, one SSE register.
+using Float4 = float __attribute__ ((vector_size (16)));
+using Int4 = int __attribute__ ((vector_size (16)));
+
 // One step of a follower: attack coefficient while the input is above the state, else release.
 // The comparison and the pick stay in the floating-point registers (a compare and a blend of
 // four-float vectors, lane 0 used): the state waits on them every step, and a pick by way of an
 // integer mask would add the round trip to the integer registers to that wait.
 inline float follow (float state, float input, float attack, float release) noexcept
 {
-    using Float4 = float __attribute__ ((vector_size (16)));
-    using Int4 = int __attribute__ ((vector_size (16)));
     const Int4 above = Float4 { input } > Float4 { state };
     const Int4 picked = ((Int4) Float4 { attack } & above) | ((Int4) Float4 { release } & ~above);
     return state + (input - state) * ((Float4) picked)[0];

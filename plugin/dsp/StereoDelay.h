@@ -35,16 +35,8 @@ public:
         lines[1][(size_t) writeIndex] = right;
     }
 
-    // The oldest sample: delayed by length - 1.
-    float readOldest (int channel) const noexcept
-    {
-        const int n = length();
-        return lines[channel][(size_t) (writeIndex + 1 < n ? writeIndex + 1 : 0)];
-    }
-
-    // write, readOldest and advance over a run of pairs (anything with .left and .right): out
-    // is in delayed by length - 1 samples. Each pair is read before its output is stored, so
-    // out may be in.
+    // A run of pairs (anything with .left and .right) through the lines: out is in delayed by
+    // length - 1 samples. Each pair is read before its output is stored, so out may be in.
     template <typename Pair>
     void process (const Pair* in, Pair* out, int n) noexcept
     {
