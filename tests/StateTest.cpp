@@ -173,6 +173,14 @@ TEST_F (State, ForeignOrBrokenDataChangesNothing)
     badText.write (text, sizeof (text) - 1);
     restore (badText.getMemoryBlock());
 
+    // Nesting deep enough to overflow the stack of a recursive parser.
+    juce::MemoryOutputStream deep;
+    const auto deepText = "<KELU_STATE>" + juce::String::repeatedString ("<PARAM>", 100000);
+    deep.writeInt (0x21324356);
+    deep.writeInt ((int) deepText.length());
+    deep.write (deepText.toRawUTF8(), (size_t) deepText.length());
+    restore (deep.getMemoryBlock());
+
     EXPECT_EQ (allValues(), before);
     EXPECT_EQ (processor.activeSlot, 1);
     EXPECT_TRUE (processor.slots[0].isValid());

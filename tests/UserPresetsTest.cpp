@@ -133,12 +133,15 @@ TEST_F (UserPresets, OtherFilesAreRefusedAndChangeNothing)
     state.replaceWithText ("<KELU_STATE schema=\"4\"/>");
     const auto broken = presetFile ("Broken");
     broken.replaceWithText ("<KELU_SOUND tone=\"1");
+    const auto entity = presetFile ("Entity");
+    entity.replaceWithText (R"(<!DOCTYPE KELU_SOUND [<!ENTITY a "&xa;">]><KELU_SOUND tone="1" name="&a;"/>)");
 
     setReal ("tone", 12.0f);
     processor.undoManager.clearUndoHistory();
     const auto before = allValues();
     EXPECT_FALSE (processor.loadUserPreset (state));
     EXPECT_FALSE (processor.loadUserPreset (broken));
+    EXPECT_FALSE (processor.loadUserPreset (entity));
     EXPECT_FALSE (processor.loadUserPreset (presetFile ("Missing")));
     EXPECT_EQ (allValues(), before);
     EXPECT_FALSE (processor.undoManager.canUndo());

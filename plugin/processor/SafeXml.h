@@ -1,5 +1,6 @@
-// Parsing XML that comes from outside (host projects, preset files) without handing invalid
-// text to the parser: bytes that are not valid UTF-8 are refused, not parsed.
+// Parsing XML that comes from outside (host projects, preset files) without handing the
+// parser text it cannot take safely (invalid UTF-8, declarations, unknown entities, misplaced
+// processing instructions, deep nesting): such text is refused, not parsed.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -7,14 +8,14 @@
 namespace kelu
 {
 
-// The element, or null when the text is not valid UTF-8 or not XML.
+// The element, or null when the text is refused (see above) or not XML.
 std::unique_ptr<juce::XmlElement> parseExternalXml (const juce::String& text);
 
 // The document of a state blob in the framework's envelope (a magic number, the text's length,
 // then the text), or null when the envelope is broken or cut short or the text is not XML.
 std::unique_ptr<juce::XmlElement> parseStateEnvelope (const void* data, int sizeInBytes);
 
-// The document of a file, or null.
+// The document of a file, or null (also for a file over a megabyte).
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 
 } // namespace kelu
