@@ -62,6 +62,16 @@ INSTANTIATE_TEST_SUITE_P (
                    R"(<KELU_STATE x="&y"><!-- ;">)" + juce::String::repeatedString ("<a>", 100000) + " -->", false },
         Document { "comment inside a tag hiding a quote",
                    R"(<KELU_STATE <!-- " --> >)" + juce::String::repeatedString ("<a>", 100000) + "\"", false },
+        Document { "instruction that seems closed at once, hiding nesting",
+                   "<?><!--?>" + juce::String::repeatedString ("<a>", 100000) + "-->", false },
+        Document { "comment that seems closed at once, hiding an instruction before text",
+                   "<KELU_STATE><!--><![CDATA[--><?p?>x]]></KELU_STATE>", false },
+        Document { "stray '&' in a tag, which turns the rest of the tag into text",
+                   "<KELU_STATE>" + juce::String::repeatedString ("<a><b &/></a>;", 100000), false },
+        Document { "stray '&' in a tag before an instruction followed by text",
+                   "<KELU_STATE><a &/><!-- ; <?p?>x --></KELU_STATE>", false },
+        Document { "character reference beyond Unicode", "<KELU_STATE a=\"&#x110000;\"/>", false },
+        Document { "reference to the NUL character", "<KELU_STATE>&#0;</KELU_STATE>", false },
         Document { "nesting past 32 levels", nested (33), false },
         Document { "nesting by the hundred thousand, never closed",
                    "<KELU_STATE>" + juce::String::repeatedString ("<a>", 100000), false },
@@ -73,11 +83,23 @@ INSTANTIATE_TEST_SUITE_P (
                    R"(<KELU_STATE schema="4"><PARAM id="drive" value="1"/><KELU_SOUND slot="0"></KELU_SOUND></KELU_STATE>)",
                    true },
         Document { "markup characters inside quoted values",
-                   R"(<KELU_SOUND name='a > b' note="&lt;x/&gt; &amp;&quot;&apos;&#233;&#xE9;" other="/>"/>)", true },
+                   juce::CharPointer_UTF8 (R"(<KELU_SOUND name='a > b' note="&lt;x/&gt; &amp;&quot;&apos;&#233;&#xE9;" )"
+                                           "other=\"/>\"\n\ttext=\"\xc3\xa9\"/>"), true },
         Document { "comments and character data holding tags",
                    "<KELU_STATE><!-- <!DOCTYPE x> " + juce::String::repeatedString ("<a>", 100) + " -->"
                    "<PARAM><![CDATA[ <!ENTITY b> " + juce::String::repeatedString ("<b>", 100) + " ]]></PARAM></KELU_STATE>",
                    true }));
+
+TEST (OutsideXml, NulBytesInAnEnvelopeAreRefused)
+{
+    // A hex reference cut short by a NUL, and past the NUL a lead byte with nothing after it.
+    const char text[] = "<r>    <a &#x\0\xf7>";
+    juce::MemoryOutputStream blob;
+    blob.writeInt (0x21324356);
+    blob.writeInt ((int) sizeof (text) - 1);
+    blob.write (text, sizeof (text) - 1);
+    EXPECT_EQ (kelu::parseStateEnvelope (blob.getData(), (int) blob.getDataSize()), nullptr);
+}
 
 TEST (OutsideXmlFile, OverAMegabyteIsRefusedUnread)
 {

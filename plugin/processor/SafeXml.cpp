@@ -1,17 +1,19 @@
 // Guarded XML parsing. The framework's parser is only handed text it can take safely:
-// - valid UTF-8 (it reads past the end of text that ends inside a multi-byte sequence);
+// - valid UTF-8 without NUL bytes (it reads past the end of text that ends inside a
+//   multi-byte sequence);
 // - no document type declaration, and no entity other than the five predefined ones and
 //   character references (its entity expansion can run away, and an unknown entity makes it
 //   skip to the next ';', past quotes and tags);
 // - no processing instruction after the prolog (one followed by text inside an element sends
-//   the parser into an endless loop), and no '<' inside a tag;
+//   the parser into an endless loop);
+// - tags exactly as the parser reads them (at the first surprise in a tag it reads the rest as
+//   text, which a simple scan would see differently);
 // - elements nested no deeper than this plug-in's documents could ever be (the parser, the
 //   element tree and the value tree all recurse once per level, so deep nesting overflows
 //   the stack).
 // Nothing this plug-in writes is refused.
 #include "SafeXml.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace kelu
@@ -71,7 +73,8 @@ namespace
             return false;
         }
 
-        // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#123;" or "&#x1F;".
+        // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", or a reference to a character from
+        // U+0001 to U+10FFFF ("&#233;", "&#xE9;").
         bool entity()
         {
             for (const char* name : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
@@ -83,10 +86,17 @@ namespace
             p += 2;
             const bool hex = p != end && (*p == 'x' || *p == 'X');
             p += hex ? 1 : 0;
+            long code = 0;
             int digits = 0;
-            for (; p != end && (hex ? std::isxdigit ((unsigned char) *p) : std::isdigit ((unsigned char) *p)); ++p)
-                ++digits;
-            if (digits == 0 || digits > 8 || p == end || *p != ';')
+            for (; p != end && digits <= 8; ++p, ++digits)
+            {
+                const int d = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p)
+                                  : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+                if (d < 0)
+                    break;
+                code = code * (hex ? 16 : 10) + d;
+            }
+            if (digits == 0 || digits > 8 || p == end || *p != ';' || code < 1 || code > 0x10ffff)
                 return false;
             ++p;
             return true;
@@ -95,49 +105,89 @@ namespace
         bool markup()
         {
             if (startsWith ("<!--"))
-                return skipPast ("-->");
+                return (p += 4, skipPast ("-->"));
             if (startsWith ("<![CDATA["))
-                return skipPast ("]]>");
+                return (p += 9, skipPast ("]]>"));
             if (startsWith ("<!"))
                 return false; // a document type or markup declaration
             if (startsWith ("<?"))
-                return ! seenElement && skipPast ("?>");
+                return ! seenElement && (p += 2, skipPast ("?>"));
             if (startsWith ("</"))
             {
                 depth = juce::jmax (0, depth - 1);
-                return skipPast (">");
+                return (p += 2, skipPast (">"));
             }
+            seenElement = true;
+            ++p;
             return tag();
         }
 
-        // An opening tag up to its '>', skipping quoted values; "/>" closes it at once.
-        bool tag()
+        static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+        static bool isNameChar (char c)
         {
-            seenElement = true;
-            char quote = 0;
-            for (++p; p != end; ++p)
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '_' || c == '-' || c == ':' || c == '.';
+        }
+
+        void skipSpace()
+        {
+            while (p != end && isSpace (*p))
+                ++p;
+        }
+
+        // A tag or attribute name, followed by something that cannot continue it.
+        bool name()
+        {
+            const char* start = p;
+            while (p != end && isNameChar (*p))
+                ++p;
+            return p != start && p != end && (unsigned char) *p < 0x80;
+        }
+
+        // A quoted attribute value with no '<' and only well-formed entities.
+        bool quoted()
+        {
+            if (p == end || (*p != '"' && *p != '\''))
+                return false;
+            const char quote = *p++;
+            while (p != end && *p != quote)
             {
                 if (*p == '<')
                     return false;
-                if (*p == '&' && quote != 0)
-                {
-                    if (! entity())
-                        return false;
-                    --p;
-                }
-                else if (quote != 0)
-                    quote = (*p == quote) ? 0 : quote;
-                else if (*p == '"' || *p == '\'')
-                    quote = *p;
-                else if (*p == '>')
-                    break;
+                if (*p != '&')
+                    ++p;
+                else if (! entity())
+                    return false;
             }
-            if (p == end)
-                return false;
+            return p != end && (++p, true);
+        }
 
-            const bool selfClosing = p[-1] == '/';
-            ++p;
-            return selfClosing || ++depth <= maxDepth;
+        // The rest of an opening tag, exactly as the parser reads one: a name, then
+        // name="value" pairs, then '>' or "/>". Anything else is refused, because the parser
+        // gives up on a tag at the first surprise and reads what follows as text.
+        bool tag()
+        {
+            if (! name())
+                return false;
+            for (;;)
+            {
+                skipSpace();
+                if (p == end)
+                    return false;
+                if (*p == '>')
+                    return (++p, ++depth <= maxDepth);
+                if (*p == '/')
+                    return ++p != end && *p++ == '>';
+                if (! name())
+                    return false;
+                skipSpace();
+                if (p == end || *p++ != '=')
+                    return false;
+                skipSpace();
+                if (! quoted())
+                    return false;
+            }
         }
 
         const char* p;
@@ -146,9 +196,12 @@ namespace
         bool seenElement = false;
     };
 
+    // No NUL byte (the parser and the UTF-8 check would both stop at one, leaving the rest
+    // unchecked), valid UTF-8 throughout, and a safe document.
     bool isSafeToParse (const char* text, int bytes)
     {
-        return juce::CharPointer_UTF8::isValidString (text, bytes) && Scanner (text, bytes).isSafe();
+        return bytes >= 0 && std::memchr (text, 0, (size_t) bytes) == nullptr
+            && juce::CharPointer_UTF8::isValidString (text, bytes) && Scanner (text, bytes).isSafe();
     }
 }
 
