@@ -1,33 +1,53 @@
 // Outside XML (state blobs, preset files): hostile documents are refused before the parser sees
-// them, and everything this plug-in writes, or a hand-edited file may hold, still parses.
+// them, everything this plug-in writes, or a hand-edited file may hold, still parses, and the
+// numbers in them are read without overflow.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Numbers.h"
 #include "SafeXml.h"
 
 namespace
 {
 
-juce::String nested (int depth)
+std::string times (int n, const std::string& s)
 {
-    return "<KELU_STATE>" + juce::String::repeatedString ("<a>", depth - 1)
-         + juce::String::repeatedString ("</a>", depth - 1) + "</KELU_STATE>";
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+std::string nested (int depth)
+{
+    return "<KELU_STATE>" + times (depth - 1, "<a>") + times (depth - 1, "</a>") + "</KELU_STATE>";
 }
 
 // The framework's envelope around a document, as a host hands it back.
-juce::MemoryBlock envelope (const juce::String& text)
+juce::MemoryBlock envelope (const std::string& text)
 {
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+std::unique_ptr<juce::XmlElement> parsedAsFile (const std::string& bytes)
+{
+    const auto file = juce::File::createTempFile (".kelupreset");
+    file.replaceWithData (bytes.data(), bytes.size());
+    auto xml = kelu::parseXmlFile (file);
+    file.deleteFile();
+    return xml;
 }
 
 struct Document
 {
     const char* what;
-    juce::String text;
+    std::string bytes;
     bool parses;
 };
 
@@ -37,19 +57,23 @@ class OutsideXml : public ::testing::TestWithParam<Document>
 {
 };
 
+// Both ways in: a state blob from the host and a preset file.
 TEST_P (OutsideXml, IsParsedOnlyWhenSafe)
 {
     const auto& doc = GetParam();
-    EXPECT_EQ (kelu::parseExternalXml (doc.text) != nullptr, doc.parses);
-
-    const auto blob = envelope (doc.text);
+    const auto blob = envelope (doc.bytes);
     EXPECT_EQ (kelu::parseStateEnvelope (blob.getData(), (int) blob.getSize()) != nullptr, doc.parses);
+    EXPECT_EQ (parsedAsFile (doc.bytes) != nullptr, doc.parses);
 }
+
+// '<', '>' and '&' written in overlong UTF-8, which the framework's decoder accepts.
+const std::string lt = "\xc0\xbc", gt = "\xc0\xbe", amp = "\xc0\xa6";
 
 INSTANTIATE_TEST_SUITE_P (
     Documents, OutsideXml,
     ::testing::Values (
-        // Refused: these overflow the stack or never finish inside the framework's parser.
+        // Refused: each of these overflows the stack, never finishes, reads out of bounds or
+        // takes time that grows with the square of its size inside the framework's parser.
         Document { "self-referring entity",
                    R"(<!DOCTYPE KELU_SOUND [<!ENTITY a "&xa;">]><KELU_SOUND name="&a;"/>)", false },
         Document { "entities expanding each other",
@@ -59,59 +83,75 @@ INSTANTIATE_TEST_SUITE_P (
         Document { "processing instruction followed by text inside an element",
                    "<KELU_STATE><PARAM/><?x?>text</KELU_STATE>", false },
         Document { "unknown entity, which the parser skips past quotes and tags with",
-                   R"(<KELU_STATE x="&y"><!-- ;">)" + juce::String::repeatedString ("<a>", 100000) + " -->", false },
+                   R"(<KELU_STATE x="&y"><!-- ;">)" + times (100000, "<a>") + " -->", false },
         Document { "comment inside a tag hiding a quote",
-                   R"(<KELU_STATE <!-- " --> >)" + juce::String::repeatedString ("<a>", 100000) + "\"", false },
+                   R"(<KELU_STATE <!-- " --> >)" + times (100000, "<a>") + "\"", false },
         Document { "instruction that seems closed at once, hiding nesting",
-                   "<?><!--?>" + juce::String::repeatedString ("<a>", 100000) + "-->", false },
+                   "<?><!--?>" + times (100000, "<a>") + "-->", false },
         Document { "comment that seems closed at once, hiding an instruction before text",
                    "<KELU_STATE><!--><![CDATA[--><?p?>x]]></KELU_STATE>", false },
         Document { "stray '&' in a tag, which turns the rest of the tag into text",
-                   "<KELU_STATE>" + juce::String::repeatedString ("<a><b &/></a>;", 100000), false },
+                   "<KELU_STATE>" + times (100000, "<a><b &/></a>;"), false },
         Document { "stray '&' in a tag before an instruction followed by text",
                    "<KELU_STATE><a &/><!-- ; <?p?>x --></KELU_STATE>", false },
-        Document { "character reference beyond Unicode", "<KELU_STATE a=\"&#x110000;\"/>", false },
+        Document { "overlong UTF-8 markup hiding nesting", "<a>" + times (100000, lt + "a" + gt), false },
+        Document { "overlong UTF-8 markup hiding an instruction before text",
+                   "<a>" + lt + "?p?>x</a>", false },
+        Document { "overlong UTF-8 '&' starting a reference cut short", "<a>" + amp + "#x", false },
+        Document { "reference to a surrogate", "<KELU_STATE a=\"&#xD800;\"/>", false },
+        Document { "reference beyond Unicode", "<KELU_STATE a=\"&#x110000;\"/>", false },
         Document { "reference to the NUL character", "<KELU_STATE>&#0;</KELU_STATE>", false },
         Document { "nesting past 32 levels", nested (33), false },
-        Document { "nesting by the hundred thousand, never closed",
-                   "<KELU_STATE>" + juce::String::repeatedString ("<a>", 100000), false },
+        Document { "nesting by the hundred thousand, never closed", "<KELU_STATE>" + times (100000, "<a>"), false },
+        Document { "a value of many references", "<a b=\"" + times (5000, "&lt;") + "\"/>", false },
+        Document { "thousands of elements", "<KELU_STATE>" + times (5000, "<a/>") + "</KELU_STATE>", false },
+        Document { "thousands of attributes", "<KELU_STATE" + times (5000, " a=\"\"") + "/>", false },
 
         // Parsed: what the plug-in writes and what a hand-edited file may hold.
         Document { "nesting of 32 levels", nested (32), true },
         Document { "header, self-closing and empty elements",
-                   R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n"
+                   R"(<?xml version="1.0" encoding="UTF-8"?>)" "\r\n"
                    R"(<KELU_STATE schema="4"><PARAM id="drive" value="1"/><KELU_SOUND slot="0"></KELU_SOUND></KELU_STATE>)",
                    true },
-        Document { "markup characters inside quoted values",
-                   juce::CharPointer_UTF8 (R"(<KELU_SOUND name='a > b' note="&lt;x/&gt; &amp;&quot;&apos;&#233;&#xE9;" )"
-                                           "other=\"/>\"\n\ttext=\"\xc3\xa9\"/>"), true },
+        Document { "markup characters, references and UTF-8 inside quoted values",
+                   R"(<KELU_SOUND name='a > b' note="&lt;x/&gt; &amp;&quot;&apos;&#233;&#xE9;&#1114111;" )"
+                   "other=\"/>\"\n\ttext=\"\xc3\xa9\xf0\x9f\x8e\xb8\"/>", true },
         Document { "comments and character data holding tags",
-                   "<KELU_STATE><!-- <!DOCTYPE x> " + juce::String::repeatedString ("<a>", 100) + " -->"
-                   "<PARAM><![CDATA[ <!ENTITY b> " + juce::String::repeatedString ("<b>", 100) + " ]]></PARAM></KELU_STATE>",
+                   "<KELU_STATE><!-- <!DOCTYPE x> " + times (100, "<a>") + " -->"
+                   "<PARAM><![CDATA[ <!ENTITY b> " + times (100, "<b>") + " ]]></PARAM></KELU_STATE>",
                    true }));
 
+// The envelope's length covers the text, so the parser must never stop early at a NUL inside it.
 TEST (OutsideXml, NulBytesInAnEnvelopeAreRefused)
 {
     // A hex reference cut short by a NUL, and past the NUL a lead byte with nothing after it.
-    const char text[] = "<r>    <a &#x\0\xf7>";
-    juce::MemoryOutputStream blob;
-    blob.writeInt (0x21324356);
-    blob.writeInt ((int) sizeof (text) - 1);
-    blob.write (text, sizeof (text) - 1);
-    EXPECT_EQ (kelu::parseStateEnvelope (blob.getData(), (int) blob.getDataSize()), nullptr);
+    const auto blob = envelope (std::string ("<r>    <a &#x\0\xf7>", 16));
+    EXPECT_EQ (kelu::parseStateEnvelope (blob.getData(), (int) blob.getSize()), nullptr);
 }
 
 TEST (OutsideXmlFile, OverAMegabyteIsRefusedUnread)
 {
-    const auto file = juce::File::createTempFile (".kelupreset");
-    const juce::String document = "<KELU_SOUND tone=\"1\"/>";
-    file.replaceWithText (document);
-    EXPECT_NE (kelu::parseXmlFile (file), nullptr);
+    const std::string document = "<KELU_SOUND tone=\"1\"/>";
+    EXPECT_NE (parsedAsFile (document), nullptr);
 
     // The same document after a comment that takes it past 1 MiB.
-    file.replaceWithText ("<!--" + juce::String::repeatedString (" ", 1 << 20) + "-->" + document);
-    EXPECT_EQ (kelu::parseXmlFile (file), nullptr);
-    file.deleteFile();
+    EXPECT_EQ (parsedAsFile ("<!--" + std::string (1 << 20, ' ') + "-->" + document), nullptr);
+}
+
+TEST (OutsideNumbers, ReadAsTheCLocaleReadsThem)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "90.0", 90.0 }, { " -26.5", -26.5 }, { "+4", 4.0 }, { "2e3", 2000.0 }, { "1.5x", 1.5 },
+        { "abc", 0.0 }, { "", 0.0 }, { "1e999", INFINITY }, { "-1e999", -INFINITY }, { "1e-999", 0.0 },
+        // exponents with more digits than an int holds
+        { "90.0000000000000000000000E000000008000000000000", INFINITY }, { "5e-80000000000000", 0.0 },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (kelu::parseNumber (text), expected) << text;
+
+    EXPECT_TRUE (std::isnan (kelu::parseNumber ("nan")));
+    EXPECT_EQ (kelu::toNumber (juce::var ("0.25")), 0.25);
+    EXPECT_EQ (kelu::toNumber (juce::var (3)), 3.0);
 }
 
 } // namespace

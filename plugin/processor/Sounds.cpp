@@ -1,4 +1,5 @@
 // Sounds (the sound parameters as a "KELU_SOUND" tree), A/B compare slots and Vary.
+#include "Numbers.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -38,7 +39,7 @@ void KeluAudioProcessor::applySound (const juce::ValueTree& sound)
         float value = param->convertFrom0to1 (param->getDefaultValue());
         if (const auto* stored = sound.getPropertyPointer (ids[k]))
         {
-            const auto v = (float) (double) *stored;
+            const auto v = (float) kelu::toNumber (*stored);
             if (std::isfinite (v))
                 value = v;
         }

@@ -1,6 +1,7 @@
 // Saved state: "KELU_STATE" XML in JUCE's binary envelope, with the parameters, the current
 // preset, the user preset reference, the compare slots and the interface settings.
 #include "FactoryPresets.h"
+#include "Numbers.h"
 #include "PluginProcessor.h"
 #include "SafeXml.h"
 
@@ -77,7 +78,7 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const auto source = stored.getChildWithProperty ("id", ids[k]);
         if (source.isValid() && source.hasProperty ("value"))
         {
-            const auto v = (float) (double) source.getProperty ("value");
+            const auto v = (float) kelu::toNumber (source.getProperty ("value"));
             if (std::isfinite (v))
                 value = range.snapToLegalValue (v);
         }
@@ -88,8 +89,8 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (stored.hasProperty ("uiSize"))
     {
         UiSettings ui;
-        ui.scale = (float) (double) stored.getProperty ("uiSize", 0.85);
-        ui.textScale = (float) (double) stored.getProperty ("uiText", 1.0);
+        ui.scale = (float) kelu::toNumber (stored.getProperty ("uiSize", 0.85));
+        ui.textScale = (float) kelu::toNumber (stored.getProperty ("uiText", 1.0));
         ui.reverseLink = stored.getProperty ("uiReverseLink", true);
         setUiSettings (ui, false);
     }
@@ -132,7 +133,9 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             {
                 auto* param = apvts.getParameter (ids[k]);
                 const float fallback = param != nullptr ? param->convertFrom0to1 (param->getDefaultValue()) : 0.0f;
-                userPresetValues[(size_t) k] = (float) presetXml->getDoubleAttribute (ids[k], fallback);
+                userPresetValues[(size_t) k] = presetXml->hasAttribute (ids[k])
+                                                   ? (float) kelu::parseNumber (presetXml->getStringAttribute (ids[k]))
+                                                   : fallback;
             }
         }
     }

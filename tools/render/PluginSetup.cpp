@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "Numbers.h"
 #include "PluginProcessor.h"
 #include "SafeXml.h"
 
@@ -57,7 +58,7 @@ namespace
         }
 
         const bool numeric = t.isNotEmpty() && t.containsOnly ("+-0123456789.eE") && t.containsAnyOf ("0123456789");
-        const float v = t.getFloatValue();
+        const float v = (float) kelu::parseNumber (t);
         const auto& r = p.getNormalisableRange();
         const bool whole = dynamic_cast<juce::AudioParameterFloat*> (&p) != nullptr || v == std::floor (v);
         if (! numeric || ! std::isfinite (v) || v < r.start || v > r.end || ! whole)
@@ -94,7 +95,7 @@ namespace
             float value = reference.convertFrom0to1 (reference.getDefaultValue());
             if (xml->hasAttribute (ids[k]))
             {
-                const auto v = (float) xml->getDoubleAttribute (ids[k]);
+                const auto v = (float) kelu::parseNumber (xml->getStringAttribute (ids[k]));
                 if (std::isfinite (v))
                     value = v;
             }
