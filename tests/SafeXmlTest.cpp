@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P (
         Document { "overlong UTF-8 markup hiding an instruction before text",
                    "<a>" + lt + "?p?>x</a>", false },
         Document { "overlong UTF-8 '&' starting a reference cut short", "<a>" + amp + "#x", false },
-        Document { "reference to a surrogate", "<KELU_STATE a=\"&#xD800;\"/>", false },
+        Document { "attribute name with a prefix that makes the value tree decode its value",
+                   "<KELU_SOUND base64:a=\"-1.\"/>", false },
+        Document { "thousands of text and character-data nodes",
+                   "<KELU_SOUND>" + times (5000, "x<![CDATA[]]>") + "</KELU_SOUND>", false },
         Document { "reference beyond Unicode", "<KELU_STATE a=\"&#x110000;\"/>", false },
         Document { "reference to the NUL character", "<KELU_STATE>&#0;</KELU_STATE>", false },
         Document { "nesting past 32 levels", nested (33), false },
@@ -109,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P (
 
         // Parsed: what the plug-in writes and what a hand-edited file may hold.
         Document { "nesting of 32 levels", nested (32), true },
+        Document { "a lone surrogate in a name, as the framework's writer escapes it",
+                   "<KELU_STATE userPreset=\"a&#55296;b\"/>", true },
         Document { "header, self-closing and empty elements",
                    R"(<?xml version="1.0" encoding="UTF-8"?>)" "\r\n"
                    R"(<KELU_STATE schema="4"><PARAM id="drive" value="1"/><KELU_SOUND slot="0"></KELU_SOUND></KELU_STATE>)",

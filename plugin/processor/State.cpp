@@ -133,9 +133,8 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             {
                 auto* param = apvts.getParameter (ids[k]);
                 const float fallback = param != nullptr ? param->convertFrom0to1 (param->getDefaultValue()) : 0.0f;
-                userPresetValues[(size_t) k] = presetXml->hasAttribute (ids[k])
-                                                   ? (float) kelu::parseNumber (presetXml->getStringAttribute (ids[k]))
-                                                   : fallback;
+                const auto stored = (float) kelu::parseNumber (presetXml->getStringAttribute (ids[k], "nan"));
+                userPresetValues[(size_t) k] = std::isfinite (stored) ? stored : fallback;
             }
         }
     }

@@ -69,7 +69,7 @@ public:
         {
             if (*p == '&')
             {
-                if (! reference())
+                if ((! inText && ! startText()) || ! reference())
                     return false;
             }
             else if (*p == '<')
@@ -79,6 +79,8 @@ public:
             }
             else
             {
+                if (! isSpace (*p) && ! inText && ! startText())
+                    return false;
                 ++p;
             }
         }
@@ -101,8 +103,9 @@ private:
         return false;
     }
 
-    // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", or a reference to a Unicode scalar value
-    // other than U+0000 ("&#233;", "&#xE9;").
+    // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", or a reference to a code point from U+0001
+    // to U+10FFFF ("&#233;", "&#xE9;"). Surrogates are let through: the framework's writer
+    // escapes a lone one in a name that way, and it decodes to a whole three-byte sequence.
     bool reference()
     {
         if (++references > maxXmlReferences)
@@ -133,15 +136,24 @@ private:
         if (digits == 0 || digits > 8 || p == end || *p != ';')
             return false;
         ++p;
-        return code >= 1 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+        return code >= 1 && code <= 0x10ffff;
+    }
+
+    // Text between tags becomes a node of its own, and so does each CDATA section: both count
+    // as elements. A comment does not end a run of text.
+    bool startText()
+    {
+        inText = true;
+        return ++elements <= maxXmlElements;
     }
 
     bool markup()
     {
         if (startsWith ("<!--"))
             return (p += 4, skipPast ("-->"));
+        inText = false;
         if (startsWith ("<![CDATA["))
-            return (p += 9, skipPast ("]]>"));
+            return (p += 9, ++elements <= maxXmlElements && skipPast ("]]>"));
         if (startsWith ("<!"))
             return false; // a document type or markup declaration
         if (startsWith ("<?"))
@@ -157,10 +169,12 @@ private:
 
     static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+    // The parser's name characters, less ':': a prefixed attribute such as "base64:x" makes
+    // the value tree decode its value into a block of any size the text asks for.
     static bool isNameChar (char c)
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-' || c == ':' || c == '.';
+            || c == '_' || c == '-' || c == '.';
     }
 
     void skipSpace()
@@ -225,6 +239,7 @@ private:
     const char* p;
     const char* const end;
     int depth = 0, elements = 0, attributes = 0, references = 0;
+    bool inText = false;
 };
 
 } // namespace

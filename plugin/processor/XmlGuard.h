@@ -20,7 +20,7 @@ constexpr int maxXmlDepth = 32;
 // Beyond them the parser and the value tree slow down with the square of the count: names
 // are pooled in one sorted array, and each entity in a value copies the value again.
 constexpr std::size_t maxXmlBytes = 1 << 20;
-constexpr int maxXmlElements = 4096;
+constexpr int maxXmlElements = 4096; // text runs and CDATA sections count as elements
 constexpr int maxXmlAttributes = 4096;
 constexpr int maxXmlReferences = 4096;
 constexpr std::size_t maxXmlValueBytes = 4096;
