@@ -67,22 +67,19 @@ public:
     {
         while (p != end)
         {
-            if (*p == '&')
-            {
-                if ((! inText && ! startText()) || ! reference())
-                    return false;
-            }
-            else if (*p == '<')
+            if (*p == '<')
             {
                 if (! markup())
                     return false;
+                continue;
             }
-            else
-            {
-                if (! isSpace (*p) && ! inText && ! startText())
-                    return false;
+
+            if (! inText && ! isSpace (*p) && ! startText())
+                return false;
+            if (*p != '&')
                 ++p;
-            }
+            else if (! reference())
+                return false;
         }
         return true;
     }
