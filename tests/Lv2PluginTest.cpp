@@ -1,4 +1,6 @@
-// Checks the built KELU.lv2 bundle from the outside: lv2info discovery and the liblilv test host.
+// Checks the built KELU.lv2 bundle from the outside: lv2info discovery, the description hosts
+// read through liblilv, and the liblilv test host.
+#include "ParameterTable.h"
 #include "support/ExpectedLatency.h"
 #include "support/Lv2Host.h"
 
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,7 +144,118 @@ Stereo process (kelutest::Lv2Host& host, const Stereo& input, int blockSize)
     return output;
 }
 
+// The items of every discrete parameter by id, in order, from the tables the processor builds
+// its parameters from; switches are Off and On.
+std::map<std::string, std::vector<std::string>> discreteParameterItems()
+{
+    const auto split = [] (const std::string& joined)
+    {
+        std::vector<std::string> items;
+
+        for (size_t start = 0;;)
+        {
+            const auto bar = joined.find ('|', start);
+            items.push_back (joined.substr (start, bar - start));
+
+            if (bar == std::string::npos)
+                return items;
+
+            start = bar + 1;
+        }
+    };
+
+    std::map<std::string, std::vector<std::string>> items;
+
+    for (const auto& def : kelu::plainParameters)
+    {
+        if (def.isBool)
+            items[ids[def.index]] = { "Off", "On" };
+        else if (def.choices != nullptr)
+            items[ids[def.index]] = split (def.choices);
+    }
+
+    for (const auto& row : kelu::extraControls)
+        if (row.choices != nullptr)
+            items[row.id] = split (row.choices);
+
+    return items;
+}
+
 } // namespace
+
+// A host offering a discrete parameter's list sets the chosen point's rdf:value, in the same
+// real units as lv2:minimum and lv2:maximum: item k must be at minimum + k, under its own name.
+TEST (KeluLv2, DiscreteParametersListEachItemAtItsRealValue)
+{
+    kelutest::Lv2Description description;
+    std::string error;
+    ASSERT_TRUE (kelutest::readLv2Description (bundleDir, pluginUri, description, error)) << error;
+    ASSERT_EQ (description.parameters.size(), (size_t) numParameters);
+
+    const auto expected = discreteParameterItems();
+    const auto prefix = pluginUri + ":";
+    std::set<std::string> described;
+
+    for (const auto& parameter : description.parameters)
+    {
+        SCOPED_TRACE (parameter.uri);
+        ASSERT_EQ (parameter.uri.rfind (prefix, 0), 0u);
+        const auto id = parameter.uri.substr (prefix.size());
+
+        for (const auto& point : parameter.scalePoints)
+        {
+            EXPECT_GE (point.value, parameter.minimum) << point.label;
+            EXPECT_LE (point.value, parameter.maximum) << point.label;
+        }
+
+        const auto found = expected.find (id);
+
+        if (found == expected.end())
+        {
+            EXPECT_TRUE (parameter.scalePoints.empty()) << "a continuous parameter lists scale points";
+            continue;
+        }
+
+        described.insert (id);
+        const auto& items = found->second;
+        EXPECT_EQ (parameter.minimum, 0.0f);
+        EXPECT_EQ (parameter.maximum, (float) items.size() - 1.0f);
+
+        auto points = parameter.scalePoints;
+
+        if (! std::all_of (points.begin(), points.end(), [] (const auto& p) { return std::isfinite (p.value); }))
+        {
+            ADD_FAILURE() << "a scale point has no numeric rdf:value";
+            continue;
+        }
+
+        // RDF keeps no order among the points: put them in value order.
+        std::sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.value < b.value; });
+
+        EXPECT_EQ (points.size(), items.size());
+
+        for (size_t k = 0; k < std::min (points.size(), items.size()); ++k)
+        {
+            EXPECT_EQ (points[k].value, parameter.minimum + (float) k) << "item " << k;
+            EXPECT_EQ (points[k].label, items[k]) << "item " << k;
+        }
+    }
+
+    for (const auto& entry : expected)
+        EXPECT_EQ (described.count (entry.first), 1u) << entry.first << " is not described";
+}
+
+// An address without a scheme would resolve to a file inside the bundle.
+TEST (KeluLv2, MaintainerMailboxIsAMailtoUri)
+{
+    kelutest::Lv2Description description;
+    std::string error;
+    ASSERT_TRUE (kelutest::readLv2Description (bundleDir, pluginUri, description, error)) << error;
+
+    const auto& mailbox = description.authorEmail;
+    EXPECT_EQ (mailbox.rfind ("mailto:", 0), 0u) << mailbox;
+    EXPECT_NE (mailbox.find ('@'), std::string::npos) << mailbox;
+}
 
 TEST (KeluLv2, Lv2infoListsThePluginUnderItsUri)
 {

@@ -88,6 +88,7 @@ TEST_F (Presets, IndicesAreClamped)
     EXPECT_FLOAT_EQ (real ("warmth"), 67.5f);
     processor.setCurrentProgram (500);
     EXPECT_EQ (processor.getCurrentProgram(), 61);
+    processor.handleHostRequests(); // a host's program change is applied on the message thread
     EXPECT_EQ (processor.currentPresetName(), "Bar Swell");
     EXPECT_EQ (real ("lfoShape"), 2.0f);
 }

@@ -78,10 +78,13 @@ TEST (Parameters, LayoutMatchesTheDesign)
         EXPECT_EQ (p->getNormalisableRange().start, e.min);
         EXPECT_EQ (p->getNormalisableRange().end, e.max);
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue);
-        if (e.numItems == 2)
-            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr);
-        else if (e.numItems > 0)
-            EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (p)->choices.size(), e.numItems);
+        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (p);
+        if (e.numItems > 0)
+        {
+            ASSERT_NE (stepped, nullptr);
+            EXPECT_EQ (stepped->isBoolean(), e.numItems == 2);
+            EXPECT_EQ (stepped->items.size(), e.numItems);
+        }
         else
             EXPECT_EQ (p->getNormalisableRange().skew, e.skew);
     }

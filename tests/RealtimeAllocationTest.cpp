@@ -67,9 +67,17 @@ TEST (Realtime, ProcessorBlocksDoNotAllocate)
     juce::MidiBuffer midi;
     const auto signal = kelutest::noise (256, 0.8f);
 
+    // Hosts also automate parameters and the program from the audio thread, with values
+    // between a switch's two states among them.
+    auto* motion = processor.getParameters()[kelu::param::motion];
+    auto* lfoShape = processor.getParameters()[kelu::param::lfoShape];
+
     kelutest::ScopedAllocationCount counter;
     for (int round = 0; round < 20; ++round)
     {
+        processor.setCurrentProgram (round * 7);
+        motion->setValueNotifyingHost ((float) round / 19.0f);
+        lfoShape->setValueNotifyingHost ((float) round / 23.0f);
         for (int ch = 0; ch < 2; ++ch)
             std::copy (signal.begin(), signal.end(), buffer.getWritePointer (ch));
         if (round % 3 == 0)

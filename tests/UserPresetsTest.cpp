@@ -1,4 +1,6 @@
 // User presets: saving, listing, loading and deleting "KELU_SOUND" files in the preset folder.
+#include <cstdlib>
+
 #include "support/ProcessorFixture.h"
 
 namespace
@@ -175,6 +177,45 @@ TEST_F (UserPresets, DeletingOutsideTheFolderOrAnotherExtensionIsRefused)
     EXPECT_TRUE (text.existsAsFile());
     EXPECT_TRUE (processor.userPresetActive);
     outside.deleteFile();
+}
+
+// Deleting moves the file into the desktop's trash the freedesktop.org way, making the trash
+// folders when the account has none yet and recording where each file came from; a delete that
+// cannot happen keeps the file and the reference to it.
+TEST_F (UserPresets, DeletingMovesToTheTrashWithItsOrigin)
+{
+    const auto data = juce::File::createTempFile ("kelu-data");
+    setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+    const auto trash = data.getChildFile ("Trash");
+
+    for (const char* expected : { "Mine.kelupreset", "Mine.2.kelupreset" })
+    {
+        ASSERT_TRUE (processor.saveUserPreset ("Mine"));
+        const auto original = presetFile ("Mine").getFullPathName();
+        ASSERT_TRUE (processor.deleteUserPreset (presetFile ("Mine")));
+        EXPECT_FALSE (presetFile ("Mine").exists());
+        EXPECT_TRUE (trash.getChildFile ("files").getChildFile (expected).existsAsFile()) << expected;
+
+        const auto info = juce::StringArray::fromLines (
+            trash.getChildFile ("info").getChildFile (juce::String (expected) + ".trashinfo").loadFileAsString());
+        EXPECT_EQ (info[0], "[Trash Info]");
+        EXPECT_EQ (info[1], "Path=" + original.replace (" ", "%20"));
+        EXPECT_TRUE (info[2].startsWith ("DeletionDate=20")) << info[2];
+        EXPECT_FALSE (processor.userPresetActive);
+    }
+    EXPECT_FALSE (processor.deleteUserPreset (presetFile ("Never saved")));
+
+    // A trash that cannot be made: the data folder is a plain file.
+    data.deleteRecursively();
+    data.replaceWithText ("not a folder");
+    ASSERT_TRUE (processor.saveUserPreset ("Kept"));
+    EXPECT_FALSE (processor.deleteUserPreset (presetFile ("Kept")));
+    EXPECT_TRUE (presetFile ("Kept").existsAsFile());
+    EXPECT_TRUE (processor.userPresetActive);
+    EXPECT_EQ (processor.currentPresetName(), "Kept");
+
+    unsetenv ("XDG_DATA_HOME");
+    data.deleteFile();
 }
 
 } // namespace

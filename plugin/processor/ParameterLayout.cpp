@@ -1,5 +1,6 @@
 // Builds the 50 parameters from the tables, and takes the real-time snapshot.
 #include "PluginProcessor.h"
+#include "SteppedParameter.h"
 
 #include <cmath>
 
@@ -8,9 +9,9 @@ namespace
     std::unique_ptr<juce::RangedAudioParameter> makeChoice (const char* id, int version, const char* name,
                                                             const char* choices, float defaultIndex)
     {
-        return std::make_unique<juce::AudioParameterChoice> (
-            juce::ParameterID { id, version }, name,
-            juce::StringArray::fromTokens (choices, "|", ""), (int) defaultIndex);
+        return std::make_unique<kelu::SteppedParameter> (juce::ParameterID { id, version }, name,
+                                                         juce::StringArray::fromTokens (choices, "|", ""),
+                                                         (int) defaultIndex, false);
     }
 
     std::unique_ptr<juce::RangedAudioParameter> makeFloat (const char* id, int version, const char* name,
@@ -31,8 +32,8 @@ namespace
     {
         const char* id = ids[def.index];
         if (def.isBool)
-            return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, def.version }, def.name,
-                                                               def.defaultValue >= 0.5f);
+            return kelu::SteppedParameter::makeSwitch (juce::ParameterID { id, def.version }, def.name,
+                                                       def.defaultValue >= 0.5f);
         if (def.choices != nullptr)
             return makeChoice (id, def.version, def.name, def.choices, def.defaultValue);
         return makeFloat (id, def.version, def.name, def.min, def.max, 1.0f, def.defaultValue, nullptr);

@@ -16,9 +16,18 @@ KeluAudioProcessor::KeluAudioProcessor()
 
     engine.setVisualData (&visualData);
     loadUiDefaults();
+
+    // Host requests wait at most this long for the message thread.
+    startTimer (20);
 }
 
-KeluAudioProcessor::~KeluAudioProcessor() = default;
+KeluAudioProcessor::~KeluAudioProcessor()
+{
+    // No new timer callback starts after this; one already running on the message thread
+    // (when the host tears the instance down on another thread) finishes under the lock first.
+    stopTimer();
+    const juce::ScopedLock lock (hostLock);
+}
 
 void KeluAudioProcessor::clearMeters()
 {

@@ -9,8 +9,18 @@
 
 #include "KeluDSP.h"
 #include "ParameterTable.h"
+#include "SteppedParameter.h"
 
-class KeluAudioProcessor : public juce::AudioProcessor
+// Threads. The audio thread runs only the block step (`render`, `processBlock`,
+// `processBlockBypassed`) and `parameters`; it takes no lock and allocates nothing. Everything
+// else that reads or writes the compare slots, the user preset reference, the undo history or
+// the parameter tree's state holds `hostLock`, so a host may save and restore the state on its
+// own thread while the framework's message thread runs the editor and the parameter tree's
+// timer. A program change asked for by the host is only noted, on whatever thread it comes,
+// and applied on the message thread (`handleHostRequests`), unless a state restored before
+// then makes it void.
+class KeluAudioProcessor : public juce::AudioProcessor,
+                           private juce::Timer
 {
 public:
     // Interface settings: window scale, text scale and the reverse link of text to window size.
@@ -59,6 +69,11 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Message-thread work that hosts ask for on other threads: a pending program change, and
+    // telling the host the item a switch or choice took when it was given a value between two.
+    // Runs on the processor's timer; call it directly to run it at once.
+    void handleHostRequests();
+
     // Factory presets.
     static juce::StringArray presetNames();
     static juce::String presetCategory (int index);
@@ -94,12 +109,15 @@ public:
     std::atomic<int> currentProgram { 0 };
 
 private:
+    void timerCallback() override { handleHostRequests(); }
     void clearMeters();
     void setRealValue (int index, float value);          // one gesture, host notified
     void recordUndoStep();                               // puts pending changes into the open transaction
     std::array<float, numParameters> currentRawValues() const;
 
     kelu::Engine engine;
+    mutable juce::CriticalSection hostLock;              // never taken on the audio thread
+    std::atomic<int> pendingProgram { -1 };              // asked for by the host, not yet applied
     mutable juce::SpinLock uiLock;
     UiSettings uiSettings;
     std::array<std::atomic<float>*, numParameters> rawValues {};

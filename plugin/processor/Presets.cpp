@@ -2,6 +2,7 @@
 // current sound still matches the active preset.
 #include "FactoryPresets.h"
 #include "PluginProcessor.h"
+#include "SteppedParameter.h"
 
 namespace
 {
@@ -25,6 +26,8 @@ juce::String KeluAudioProcessor::presetCategory (int index)
 
 void KeluAudioProcessor::applyPreset (int index)
 {
+    const juce::ScopedLock lock (hostLock);
+    pendingProgram.store (-1); // a choice made here outranks an older one from the host
     recordUndoStep(); // earlier changes stay in the step they belong to
     undoManager.beginNewTransaction ("Preset");
     userPresetActive = false;
@@ -38,10 +41,12 @@ void KeluAudioProcessor::applyPreset (int index)
 
     recordUndoStep();
     currentProgram.exchange (i);
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 bool KeluAudioProcessor::isPresetModified() const
 {
+    const juce::ScopedLock lock (hostLock);
     const auto current = currentRawValues();
     const auto changed = [&] (int k, float reference) {
         return std::abs (current[(size_t) k] - reference) > modifiedTolerance;
@@ -64,6 +69,7 @@ bool KeluAudioProcessor::isPresetModified() const
 
 juce::String KeluAudioProcessor::currentPresetName() const
 {
+    const juce::ScopedLock lock (hostLock);
     if (userPresetActive)
         return userPresetName;
     return kelu::factoryPresets()[clampPreset (currentProgram.load())].name;
@@ -76,12 +82,37 @@ int KeluAudioProcessor::getNumPrograms()
 
 int KeluAudioProcessor::getCurrentProgram()
 {
-    return currentProgram.load();
+    // A host that has just asked for a program reads that program back.
+    const int pending = pendingProgram.load();
+    return pending >= 0 ? pending : currentProgram.load();
 }
 
 void KeluAudioProcessor::setCurrentProgram (int index)
 {
-    applyPreset (index);
+    // Hosts call this on the audio thread, on their own threads, and while they restore a
+    // session (around the state, in either order). Noting it is all that is safe everywhere;
+    // the message thread applies it unless a state restored in the meantime voids it.
+    pendingProgram.store (clampPreset (index));
+}
+
+void KeluAudioProcessor::handleHostRequests()
+{
+    const juce::ScopedLock lock (hostLock);
+
+    const int program = pendingProgram.exchange (-1);
+    if (program >= 0 && program != currentProgram.load())
+        applyPreset (program);
+
+    for (auto* parameter : getParameters())
+    {
+        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (parameter);
+        if (stepped != nullptr && stepped->takeSnapped())
+        {
+            stepped->beginChangeGesture();
+            stepped->setValueNotifyingHost (stepped->getValue());
+            stepped->endChangeGesture();
+        }
+    }
 }
 
 const juce::String KeluAudioProcessor::getProgramName (int index)

@@ -27,6 +27,7 @@ juce::ValueTree KeluAudioProcessor::captureSound() const
 
 void KeluAudioProcessor::applySound (const juce::ValueTree& sound)
 {
+    const juce::ScopedLock lock (hostLock);
     if (! sound.hasType (soundType))
         return;
 
@@ -50,6 +51,7 @@ void KeluAudioProcessor::applySound (const juce::ValueTree& sound)
 
 void KeluAudioProcessor::switchAB()
 {
+    const juce::ScopedLock lock (hostLock);
     recordUndoStep(); // earlier changes stay in the step they belong to
     undoManager.beginNewTransaction ("A/B");
     slots[activeSlot] = captureSound();
@@ -64,12 +66,14 @@ void KeluAudioProcessor::switchAB()
 
 void KeluAudioProcessor::copyActiveToOther()
 {
+    const juce::ScopedLock lock (hostLock);
     slots[activeSlot] = captureSound();
     slots[1 - activeSlot] = slots[activeSlot].createCopy();
 }
 
 void KeluAudioProcessor::varySound (float amount, juce::uint32 seed)
 {
+    const juce::ScopedLock lock (hostLock);
     juce::Random random ((juce::int64) seed);
     recordUndoStep(); // earlier changes stay in the step they belong to
     undoManager.beginNewTransaction ("Vary");

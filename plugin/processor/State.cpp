@@ -13,10 +13,33 @@ namespace
     const juce::Identifier soundType { "KELU_SOUND" };
 
     int clampPreset (int index) { return juce::jlimit (0, kelu::numFactoryPresets - 1, index); }
+
+    // A user preset name longer than a legal file name cannot name one of our files.
+    constexpr int maxUserPresetName = 128;
+
+    // A compare slot as the plug-in uses it: the sound parameters that hold finite numbers, and
+    // its slot number. Anything else a foreign state carries is left out, so that whatever the
+    // plug-in writes back stays small and loads again.
+    juce::ValueTree cleanSlot (const juce::ValueTree& stored, int slot)
+    {
+        juce::ValueTree sound (soundType);
+        for (int k = 0; k < numParameters; ++k)
+        {
+            const auto* value = kelu::isSoundParameter (k) ? stored.getPropertyPointer (ids[k]) : nullptr;
+            if (value == nullptr)
+                continue;
+            const double v = kelu::toNumber (*value);
+            if (std::isfinite (v))
+                sound.setProperty (ids[k], v, nullptr);
+        }
+        sound.setProperty ("slot", slot, nullptr);
+        return sound;
+    }
 }
 
 void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (hostLock);
     auto state = apvts.copyState();
     state.setProperty ("schema", schema, nullptr);
     state.setProperty ("factoryPreset", currentProgram.load(), nullptr);
@@ -52,7 +75,11 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! stored.isValid())
         return;
 
+    const juce::ScopedLock lock (hostLock);
+    pendingProgram.store (-1); // a program asked for before this state is void
+
     auto restored = apvts.copyState();
+    std::array<float, numParameters> values {};
     const int storedSchema = stored.getProperty ("schema", 1);
 
     // Every parameter of the current layout, from the document where it holds a finite value.
@@ -83,6 +110,7 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 value = range.snapToLegalValue (v);
         }
         child.setProperty ("value", value, nullptr);
+        values[(size_t) k] = value;
     }
     restored.setProperty ("schema", schema, nullptr);
 
@@ -111,17 +139,29 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             continue;
         const int slot = child.getProperty ("slot", -1);
         if (slot == 0 || slot == 1)
-            slots[slot] = child.createCopy();
+            slots[slot] = cleanSlot (child, slot);
     }
 
+    // Sets all parameters and clears the undo history, under the parameter tree's own lock.
     apvts.replaceState (restored);
-    undoManager.clearUndoHistory();
+
+    // A parameter that already held the restored value in real units keeps the normalised value
+    // the host gave it; the host must read exactly what the state stands for.
+    for (int k = 0; k < numParameters; ++k)
+    {
+        if (auto* param = apvts.getParameter (ids[k]))
+        {
+            const float target = param->convertTo0to1 (values[(size_t) k]);
+            if (param->getValue() != target)
+                param->setValueNotifyingHost (target);
+        }
+    }
 
     // The user preset reference comes back only from a file that still exists.
     userPresetActive = false;
     userPresetName.clear();
     const auto name = stored.getProperty ("userPreset").toString();
-    if (name.isNotEmpty())
+    if (name.isNotEmpty() && name.length() <= maxUserPresetName)
     {
         const auto file = userPresetFolder().getChildFile (juce::File::createLegalFileName (name) + ".kelupreset");
         const auto presetXml = kelu::parseXmlFile (file);

@@ -1,5 +1,6 @@
 // Interface settings: sanitising, the effective text scale, locked access and the per-user
 // settings file that gives new instances the user's last choice.
+#include "Numbers.h"
 #include "PluginProcessor.h"
 
 bool KeluAudioProcessor::persistUiDefaults = true;
@@ -73,9 +74,17 @@ void KeluAudioProcessor::loadUiDefaults()
 
     auto file = openUiDefaults();
     UiSettings s;
-    s.scale = (float) file->getDoubleValue ("uiSize", defaultScale);
-    s.textScale = (float) file->getDoubleValue ("uiText", defaultTextScale);
-    s.reverseLink = file->getBoolValue ("uiReverseLink", true);
+    // The framework's own number readers overflow on long digit runs; the file is outside text.
+    const auto number = [&file] (const char* key, float fallback) {
+        return file->containsKey (key) ? (float) kelu::parseNumber (file->getValue (key)) : fallback;
+    };
+    s.scale = number ("uiSize", defaultScale);
+    s.textScale = number ("uiText", defaultTextScale);
+    if (file->containsKey ("uiReverseLink"))
+    {
+        const auto text = file->getValue ("uiReverseLink").trim();
+        s.reverseLink = text.equalsIgnoreCase ("true") || kelu::parseNumber (text) != 0.0;
+    }
     file.reset();
 
     s = s.sanitised();

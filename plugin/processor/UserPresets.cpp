@@ -1,6 +1,7 @@
 // User presets: "KELU_SOUND" files in a folder under the user's home directory.
 #include "PluginProcessor.h"
 #include "SafeXml.h"
+#include "Trash.h"
 
 #include <filesystem>
 
@@ -52,6 +53,7 @@ juce::Array<juce::File> KeluAudioProcessor::userPresetFiles()
 
 bool KeluAudioProcessor::saveUserPreset (const juce::String& name)
 {
+    const juce::ScopedLock lock (hostLock);
     const auto cleaned = juce::File::createLegalFileName (name.trim()).substring (0, maxNameLength);
     if (cleaned.isEmpty())
         return false;
@@ -81,6 +83,7 @@ bool KeluAudioProcessor::saveUserPreset (const juce::String& name)
 
 bool KeluAudioProcessor::loadUserPreset (const juce::File& file)
 {
+    const juce::ScopedLock lock (hostLock);
     const auto xml = kelu::parseXmlFile (file);
     if (xml == nullptr)
         return false;
@@ -100,13 +103,17 @@ bool KeluAudioProcessor::loadUserPreset (const juce::File& file)
 
 bool KeluAudioProcessor::deleteUserPreset (const juce::File& file)
 {
+    const juce::ScopedLock lock (hostLock);
     if (! liesInside (file, userPresetFolder()) || file.getFileExtension() != presetExtension)
         return false;
+
+    if (! kelu::moveToTrash (file))
+        return false; // the preset stays, and so does the reference to it
 
     if (userPresetActive && file.getFileNameWithoutExtension() == userPresetName)
     {
         userPresetActive = false;
         userPresetName.clear();
     }
-    return file.moveToTrash();
+    return true;
 }

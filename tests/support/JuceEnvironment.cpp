@@ -15,7 +15,6 @@ namespace
         {
             home = juce::File::createTempFile ("kelu-home");
             home.createDirectory();
-            home.getChildFile (".local/share/Trash/files").createDirectory();
             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
             juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         }

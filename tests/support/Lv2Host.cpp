@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -36,6 +37,38 @@ namespace
     };
 
     constexpr uint32_t minimumAtomBufferBytes = 65536;
+
+    // Loads the bundle directory, and only it, into the world. Returns why it could not, or
+    // an empty string.
+    std::string loadBundle (LilvWorld* world, const std::string& bundleDir)
+    {
+        std::error_code ec;
+        const auto dir = std::filesystem::absolute (bundleDir, ec);
+
+        if (ec || ! std::filesystem::is_directory (dir, ec))
+            return "bundle directory does not exist: " + bundleDir;
+
+        auto dirString = dir.string();
+
+        if (dirString.back() != '/')
+            dirString += '/';
+
+        Node bundleUri { lilv_new_file_uri (world, nullptr, dirString.c_str()) };
+
+        if (bundleUri.node == nullptr)
+            return "cannot make a file URI from " + dirString;
+
+        lilv_world_load_bundle (world, bundleUri.node);
+        return {};
+    }
+
+    // A number node's value; NaN for a missing node or one that is not a number.
+    float numberOf (const LilvNode* node)
+    {
+        return node != nullptr && (lilv_node_is_float (node) || lilv_node_is_int (node))
+                   ? lilv_node_as_float (node)
+                   : std::numeric_limits<float>::quiet_NaN();
+    }
 
     uint32_t roundUpTo8 (uint32_t bytes) { return (bytes + 7u) & ~7u; }
 }
@@ -193,17 +226,6 @@ bool Lv2Host::load (const std::string& bundleDir, const std::string& uri, double
     if (! (sampleRate > 0.0))
         return fail ("sampleRate must be positive");
 
-    std::error_code ec;
-    const auto dir = std::filesystem::absolute (bundleDir, ec);
-
-    if (ec || ! std::filesystem::is_directory (dir, ec))
-        return fail ("bundle directory does not exist: " + bundleDir);
-
-    auto dirString = dir.string();
-
-    if (dirString.back() != '/')
-        dirString += '/';
-
     auto host = std::make_unique<Impl>();
     host->world = lilv_world_new();
 
@@ -212,20 +234,14 @@ bool Lv2Host::load (const std::string& bundleDir, const std::string& uri, double
 
     LilvWorld* const world = host->world;
 
-    {
-        Node bundleUri { lilv_new_file_uri (world, nullptr, dirString.c_str()) };
-
-        if (bundleUri.node == nullptr)
-            return fail ("cannot make a file URI from " + dirString);
-
-        lilv_world_load_bundle (world, bundleUri.node);
-    }
+    if (auto reason = loadBundle (world, bundleDir); ! reason.empty())
+        return fail (std::move (reason));
 
     Node pluginUri { lilv_new_uri (world, uri.c_str()) };
     host->plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri.node);
 
     if (host->plugin == nullptr)
-        return fail ("plug-in <" + uri + "> not found in " + dirString);
+        return fail ("plug-in <" + uri + "> not found in " + bundleDir);
 
     const LilvPlugin* const plugin = host->plugin;
 
@@ -450,6 +466,85 @@ void Lv2Host::run (const float* const* in, float* const* out, int numSamples)
 
         offset += n;
     }
+}
+
+bool readLv2Description (const std::string& bundleDir, const std::string& uri,
+                         Lv2Description& description, std::string& error)
+{
+    description = {};
+    error.clear();
+
+    const std::unique_ptr<LilvWorld, void (*) (LilvWorld*)> owner { lilv_world_new(), lilv_world_free };
+    LilvWorld* const world = owner.get();
+
+    if (world == nullptr)
+    {
+        error = "lilv_world_new failed";
+        return false;
+    }
+
+    error = loadBundle (world, bundleDir);
+
+    if (! error.empty())
+        return false;
+
+    Node pluginUri { lilv_new_uri (world, uri.c_str()) };
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri.node);
+
+    if (plugin == nullptr)
+    {
+        error = "plug-in <" + uri + "> not found in " + bundleDir;
+        return false;
+    }
+
+    // Asking the plug-in for anything loads its data files into the world, where the
+    // parameters' own statements are then found.
+    if (Node email { lilv_plugin_get_author_email (plugin) }; email.node != nullptr)
+        description.authorEmail = lilv_node_as_string (email.node);
+
+    Node writable { lilv_new_uri (world, LV2_PATCH__writable) };
+    Node minimum { lilv_new_uri (world, LV2_CORE__minimum) };
+    Node maximum { lilv_new_uri (world, LV2_CORE__maximum) };
+    Node scalePoint { lilv_new_uri (world, LV2_CORE__scalePoint) };
+    Node value { lilv_new_uri (world, LILV_NS_RDF "value") };
+    Node label { lilv_new_uri (world, LILV_NS_RDFS "label") };
+
+    LilvNodes* parameters = lilv_plugin_get_value (plugin, writable.node);
+
+    if (parameters == nullptr)
+        return true;
+
+    LILV_FOREACH (nodes, i, parameters)
+    {
+        const LilvNode* subject = lilv_nodes_get (parameters, i);
+        Lv2Parameter parameter;
+        parameter.uri = lilv_node_as_string (subject);
+
+        {
+            Node low { lilv_world_get (world, subject, minimum.node, nullptr) };
+            Node high { lilv_world_get (world, subject, maximum.node, nullptr) };
+            parameter.minimum = numberOf (low.node);
+            parameter.maximum = numberOf (high.node);
+        }
+
+        if (LilvNodes* points = lilv_world_find_nodes (world, subject, scalePoint.node, nullptr); points != nullptr)
+        {
+            LILV_FOREACH (nodes, j, points)
+            {
+                const LilvNode* point = lilv_nodes_get (points, j);
+                Node pointValue { lilv_world_get (world, point, value.node, nullptr) };
+                Node pointLabel { lilv_world_get (world, point, label.node, nullptr) };
+                parameter.scalePoints.push_back ({ numberOf (pointValue.node),
+                                                   pointLabel.node != nullptr ? lilv_node_as_string (pointLabel.node) : "" });
+            }
+
+            lilv_nodes_free (points);
+        }
+        description.parameters.push_back (std::move (parameter));
+    }
+
+    lilv_nodes_free (parameters);
+    return true;
 }
 
 } // namespace kelutest

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelutest
 {
@@ -46,5 +47,30 @@ private:
     std::unique_ptr<Impl> impl;
     std::string error;
 };
+
+// What the bundle's data says about the plug-in, read through lilv without instantiating it.
+struct Lv2ScalePoint
+{
+    float value = 0.0f; // NaN when rdf:value is missing or not a number
+    std::string label;
+};
+
+struct Lv2Parameter
+{
+    std::string uri;
+    float minimum = 0.0f, maximum = 0.0f;   // NaN when missing or not a number
+    std::vector<Lv2ScalePoint> scalePoints; // in no particular order (RDF gives them none)
+};
+
+struct Lv2Description
+{
+    std::string authorEmail;              // the maintainer's foaf:mbox URI; empty if none
+    std::vector<Lv2Parameter> parameters; // the patch:writable parameters, in no particular order
+};
+
+// Loads the bundle directory (only that bundle) and reads the description of the plug-in with
+// the given URI. On failure returns false and says why in error.
+bool readLv2Description (const std::string& bundleDir, const std::string& uri,
+                         Lv2Description& description, std::string& error);
 
 } // namespace kelutest

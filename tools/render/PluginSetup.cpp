@@ -7,6 +7,7 @@
 #include "Numbers.h"
 #include "PluginProcessor.h"
 #include "SafeXml.h"
+#include "hosting/Vst3Host.h"
 
 namespace kelu::render
 {
@@ -33,10 +34,11 @@ namespace
 
     juce::String describeRange (juce::RangedAudioParameter& p)
     {
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
-            return "one of " + choice->choices.joinIntoString (", ") + " (or 0 to " + juce::String (choice->choices.size() - 1) + ")";
-        if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (&p);
+        if (stepped != nullptr && stepped->isBoolean())
             return "on or off (1 or 0)";
+        if (stepped != nullptr)
+            return "one of " + stepped->items.joinIntoString (", ") + " (or 0 to " + juce::String (stepped->items.size() - 1) + ")";
         const auto& r = p.getNormalisableRange();
         return juce::String (r.start) + " to " + juce::String (r.end) + (p.getLabel().isEmpty() ? "" : " " + p.getLabel());
     }
@@ -47,11 +49,12 @@ namespace
         auto& p = *layout().apvts.getParameter (ids[k]);
         const auto t = text.trim();
 
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
-            for (int i = 0; i < choice->choices.size(); ++i)
-                if (t.equalsIgnoreCase (choice->choices[i]))
+        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (&p);
+        if (stepped != nullptr && ! stepped->isBoolean())
+            for (int i = 0; i < stepped->items.size(); ++i)
+                if (t.equalsIgnoreCase (stepped->items[i]))
                     return (float) i;
-        if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+        if (stepped != nullptr && stepped->isBoolean())
         {
             if (t.equalsIgnoreCase ("on") || t.equalsIgnoreCase ("true")) return 1.0f;
             if (t.equalsIgnoreCase ("off") || t.equalsIgnoreCase ("false")) return 0.0f;
@@ -104,6 +107,33 @@ namespace
         return std::nullopt;
     }
 
+    // Chooses a program through the host and waits until the plug-in, which applies a host's
+    // program change on its own message thread, has told the host every value the preset sets.
+    bool choosePreset (juce::AudioPluginInstance& plugin, int index)
+    {
+        plugin.setCurrentProgram (index);
+        auto& reference = layout();
+        reference.applyPreset (index);
+        const auto& hosted = plugin.getParameters();
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            kelu::hosting::pumpMessages (10);
+            bool arrived = true;
+            for (int k = 0; k < numParameters && arrived; ++k)
+                arrived = ! kelu::isPresetParameter (k)
+                          || std::abs (hosted[k]->getValue() - reference.getParameters()[k]->getValue()) < 1.0e-6f;
+            if (arrived)
+            {
+                // Values the plug-in reported from its own message thread are passed on to its
+                // controller by the host's message loop a little later; let them go through
+                // before anything is set on top of them.
+                kelu::hosting::pumpMessages (100);
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::optional<Failure> applyFactoryPreset (juce::AudioPluginInstance& plugin, const juce::String& preset)
     {
         const int count = plugin.getNumPrograms();
@@ -117,7 +147,12 @@ namespace
 
         if (index < 0 || index >= count)
             return Failure { "unknown preset '" + preset + "' (see --list-presets)", 2 };
-        plugin.setCurrentProgram (index);
+        // A host's program change that names the current program does nothing, and a new
+        // instance starts on program 0 without its sound: go through another program first.
+        if (plugin.getCurrentProgram() == index && ! choosePreset (plugin, (index + 1) % count))
+            return Failure { "the plug-in did not apply the preset '" + preset + "'" };
+        if (! choosePreset (plugin, index))
+            return Failure { "the plug-in did not apply the preset '" + preset + "'" };
         return std::nullopt;
     }
 }

@@ -1,0 +1,198 @@
+// What hosts do around the state: values between a switch's or a choice's items, the pattern of
+// the validators' state test, and program changes in every order around a restored state.
+#include "support/ProcessorFixture.h"
+
+namespace
+{
+
+class HostRequests : public kelutest::ProcessorFixture
+{
+protected:
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        return blob;
+    }
+
+    void restore (const juce::MemoryBlock& blob) { processor.setStateInformation (blob.getData(), (int) blob.getSize()); }
+
+    std::array<float, numParameters> hostView() const
+    {
+        std::array<float, numParameters> v {};
+        for (int k = 0; k < numParameters; ++k)
+            v[(size_t) k] = processor.getParameters()[k]->getValue();
+        return v;
+    }
+
+    // A factory preset with two edits on top: the sound a user saves in a project.
+    void editedPreset()
+    {
+        processor.applyPreset (13); // "Drum Glue"
+        setReal ("mix", 80.0f);
+        setReal ("output", -1.0f);
+    }
+};
+
+// Normalised values the validators and automation lanes give, between and on the items.
+constexpr float hostValues[] = { 0.0f, 0.24f, 0.54f, 0.63f, 1.0f };
+
+TEST_F (HostRequests, SwitchesAndChoicesHoldOnlyTheirItems)
+{
+    for (int k = 0; k < numParameters; ++k)
+    {
+        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (processor.getParameters()[k]);
+        if (stepped == nullptr)
+            continue;
+        const float last = (float) (stepped->items.size() - 1);
+        for (float v : hostValues)
+        {
+            SCOPED_TRACE (juce::String (ids[k]) + " at " + juce::String (v));
+            stepped->setValueNotifyingHost (v);
+            const float item = std::round (v * last);
+            EXPECT_EQ (stepped->getValue(), item / last);
+            EXPECT_EQ (real (ids[k]), item);
+            EXPECT_EQ (stepped->getText (v, 64), stepped->items[(int) item]);
+            EXPECT_EQ (stepped->takeSnapped(), item / last != v); // the host hears of the item it chose
+        }
+    }
+
+    // Hostile values select an item too.
+    auto* motion = processor.getParameters()[kelu::param::motion];
+    for (float v : { -3.0f, 7.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        motion->setValue (v);
+        EXPECT_TRUE (motion->getValue() == 0.0f || motion->getValue() == 1.0f) << v;
+    }
+}
+
+// The host's value after save, a move and restore is exactly the one it read before saving,
+// for every parameter and whatever value it was moved to, also while a program change from
+// the host is still pending.
+TEST_F (HostRequests, RestoreGivesBackExactlyWhatWasSaved)
+{
+    editedPreset();
+    processor.getParameters()[kelu::param::gainMatch]->setValueNotifyingHost (0.539f); // snaps to on
+    const auto before = hostView();
+    const auto blob = save();
+
+    for (bool programMoved : { false, true })
+    {
+        for (int k = 0; k < numParameters; ++k)
+        {
+            for (float v : hostValues)
+            {
+                SCOPED_TRACE (juce::String (ids[k]) + " moved to " + juce::String (v) + (programMoved ? " with a program change" : ""));
+                if (programMoved)
+                    processor.setCurrentProgram (4);
+                processor.getParameters()[k]->setValueNotifyingHost (v);
+                restore (blob);
+                processor.handleHostRequests();
+                EXPECT_EQ (hostView(), before);
+                EXPECT_EQ (processor.getCurrentProgram(), 13);
+            }
+        }
+    }
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+// A restored session sounds as it was saved, whichever order the host sends the state and the
+// program it names; a different program asked for after the state is a real change.
+TEST_F (HostRequests, ProgramChangesAroundARestoredState)
+{
+    editedPreset();
+    const auto saved = allValues();
+    const auto blob = save();
+
+    struct Order
+    {
+        const char* name;
+        int programBefore, programAfter; // -1: none
+        bool sameAsSaved;
+    };
+    const Order orders[] = {
+        { "state alone", -1, -1, true },
+        { "program, then state", 13, -1, true },
+        { "another program, then state", 4, -1, true },
+        { "state, then its program", -1, 13, true },
+        { "state, then another program", -1, 4, false },
+    };
+
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+        KeluAudioProcessor fresh;
+        if (order.programBefore >= 0)
+            fresh.setCurrentProgram (order.programBefore);
+        fresh.setStateInformation (blob.getData(), (int) blob.getSize());
+        if (order.programAfter >= 0)
+            fresh.setCurrentProgram (order.programAfter);
+        fresh.handleHostRequests();
+
+        std::array<float, numParameters> values {};
+        for (int k = 0; k < numParameters; ++k)
+            values[(size_t) k] = fresh.apvts.getRawParameterValue (ids[k])->load();
+        EXPECT_EQ (values == saved, order.sameAsSaved);
+        EXPECT_EQ (fresh.getCurrentProgram(), order.sameAsSaved ? 13 : 4);
+        if (! order.sameAsSaved)
+            EXPECT_FALSE (fresh.isPresetModified());
+    }
+}
+
+// A program change is only noted where the host asks for it; the message thread applies it.
+TEST_F (HostRequests, ProgramChangeWaitsForTheMessageThread)
+{
+    const auto before = allValues();
+    std::thread host ([this] { processor.setCurrentProgram (4); });
+    host.join();
+    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (processor.getCurrentProgram(), 4); // what the host asked for reads back at once
+
+    processor.handleHostRequests();
+    EXPECT_EQ (real ("warmth"), 0.0f); // "Clean Slate"
+    EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Preset");
+
+    // A preset chosen in the editor outranks an older request of the host.
+    processor.setCurrentProgram (29);
+    processor.applyPreset (22);
+    processor.handleHostRequests();
+    EXPECT_EQ (processor.getCurrentProgram(), 22);
+}
+
+// What the plug-in writes always loads again: a foreign state's slots are kept to the sound
+// they carry, and an over-long user preset name (which no preset file can have) is dropped.
+TEST_F (HostRequests, ForeignStateSavesToSomethingThatLoadsAgain)
+{
+    // Raw UTF-8, as another writer may store it: within the reader's limits as it stands, but
+    // several times longer once written back with every non-ASCII character escaped.
+    const juce::String wide = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), 1500);
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KELU_STATE schema=\"4\" userPreset=\"" + wide
+                    + "\"><PARAM id=\"drive\" value=\"77\"/>"
+                      "<KELU_SOUND slot=\"0\" drive=\"77\" warmth=\"nan\" note=\"" + wide + "\">"
+                      "<KELU_SOUND slot=\"1\"/></KELU_SOUND></KELU_STATE>";
+
+    // The framework's envelope: magic number, text length, the text and its terminator.
+    juce::MemoryBlock foreign;
+    juce::MemoryOutputStream out (foreign, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    out.flush();
+
+    restore (foreign);
+    ASSERT_EQ (real ("drive"), 77.0f);
+    ASSERT_TRUE (processor.slots[0].isValid());
+    EXPECT_FALSE (processor.slots[0].hasProperty ("note"));
+    EXPECT_FALSE (processor.slots[0].hasProperty ("warmth"));
+    EXPECT_EQ (processor.slots[0].getNumChildren(), 0);
+
+    const auto written = save();
+    KeluAudioProcessor other;
+    other.setStateInformation (written.getData(), (int) written.getSize());
+    EXPECT_EQ (other.apvts.getRawParameterValue ("drive")->load(), 77.0f);
+    ASSERT_TRUE (other.slots[0].isValid());
+    EXPECT_EQ ((double) other.slots[0].getProperty ("drive"), 77.0);
+}
+
+} // namespace
