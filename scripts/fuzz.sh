@@ -12,7 +12,7 @@ seed="${KELU_FUZZ_SEED:-1}"
 build_dir="${KELU_FUZZ_BUILD_DIR:-build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKELU_FUZZ=ON -DKELU_BUILD_TESTS=OFF -DKELU_BUILD_BENCH=OFF >/dev/null
+    -DKELU_FUZZ=ON -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" --target kelu_fuzz_state kelu_fuzz_preset
 
 for target in state preset; do

@@ -1,13 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything, runs every test, then fuzzes the state and
-# preset readers for a bounded time (KELU_FUZZ_SECONDS, default 60 s each).
+# Installs what is needed, builds everything, runs every test, validates the VST3 with the
+# industry validators when they are at hand, runs the tests under the sanitizers, fuzzes the
+# state and preset readers for a bounded time (KELU_FUZZ_SECONDS, default 60 s each), and
+# replays a saved session in Ardour when it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+start=$SECONDS
+step() { echo; echo "== $1 ($((SECONDS - start)) s)"; }
+
+step "Dependencies"
 scripts/install-deps.sh
+
+step "Build"
 scripts/configure-build.sh
 
 build_dir="${KELU_BUILD_DIR:-build}"
+step "Tests"
 ctest --test-dir "$build_dir" --output-on-failure -j2
 
+step "Validators"
+scripts/validate.sh
+
+step "Sanitizers: address and undefined behaviour"
+KELU_SANITIZE_JOBS=address scripts/sanitize.sh
+
+step "Fuzzing"
 scripts/fuzz.sh
+
+step "Sanitizers: threads"
+KELU_SANITIZE_JOBS=thread scripts/sanitize.sh
+
+step "Hosts"
+tests/hosts/ardour-roundtrip.sh "$build_dir/KELU_artefacts/Release/VST3/KELU.vst3"
+
+step "All passed"

@@ -92,4 +92,37 @@ TEST (UiSettings, ProcessorsShareTheFile)
     EXPECT_TRUE (third.getUiSettings().reverseLink);
 }
 
+// The settings file is outside text: hostile numbers come back as defaults or clamped values,
+// never as an overflow (the framework's own readers overflow a signed int on long exponents).
+TEST (UiSettings, HostileFileValues)
+{
+    PersistGuard guard;
+    struct Case
+    {
+        const char *size, *text, *link;
+        float scale, textScale;
+        bool reverseLink;
+    };
+    const Case cases[] = {
+        { "1e99999999999999999999", "-1e-99999999999999999999", "99999999999999999999", 0.85f, 0.9f, true },
+        { "nan", "inf", "false", 0.85f, 1.0f, false },
+        { "garbage", "1.2.3", "0", 0.65f, 1.2f, false },
+        { "1.1", "1.3", "true", 1.1f, 1.3f, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.size);
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>")
+                                        + "<VALUE name=\"uiSize\" val=\"" + c.size + "\"/>"
+                                        + "<VALUE name=\"uiText\" val=\"" + c.text + "\"/>"
+                                        + "<VALUE name=\"uiReverseLink\" val=\"" + c.link + "\"/></PROPERTIES>");
+        KeluAudioProcessor processor;
+        const auto s = processor.getUiSettings();
+        EXPECT_FLOAT_EQ (s.scale, c.scale);
+        EXPECT_FLOAT_EQ (s.textScale, c.textScale);
+        EXPECT_EQ (s.reverseLink, c.reverseLink);
+    }
+}
+
 } // namespace

@@ -216,10 +216,11 @@ KELU_WIDE_VECTOR_CLONES void Engine::passMain (juce::AudioBuffer<float>& buffer,
 
         if (visualData != nullptr && (i & 1) == 0)
         {
-            const auto slot = visualData->scopeWritePos % (uint32_t) VisualData::ringSize;
+            const uint32_t position = visualData->scopeWritePos;
+            const auto slot = position % (uint32_t) VisualData::ringSize;
             visualData->scopeLeft[slot] = oLeft;
             visualData->scopeRight[slot] = oRight;
-            ++visualData->scopeWritePos;
+            visualData->scopeWritePos.store (position + 1, std::memory_order_release);
         }
     }
 

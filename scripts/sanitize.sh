@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs the tests under the sanitizers, with clang:
+# - AddressSanitizer and UndefinedBehaviorSanitizer: the engine and processor tests
+#   (kelu_tests), in the fuzz targets' build folder (build-fuzz), which is built with the same
+#   sanitizers, so the framework compiles once for both;
+# - ThreadSanitizer: the test of the processor under an audio thread, a host thread and the
+#   message thread at once (kelu_thread_tests), in build-tsan.
+# Any report fails the run. KELU_SANITIZE_JOBS=address or =thread runs one of the two.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs="${KELU_SANITIZE_JOBS:-address thread}"
+fuzz_dir="${KELU_FUZZ_BUILD_DIR:-build-fuzz}"
+tsan_dir="${KELU_TSAN_BUILD_DIR:-build-tsan}"
+
+for job in $jobs; do
+    case "$job" in
+    address)
+        echo "AddressSanitizer + UndefinedBehaviorSanitizer: kelu_tests"
+        CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DKELU_FUZZ=ON -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
+        cmake --build "$fuzz_dir" --target kelu_tests
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+            "$fuzz_dir/tests/kelu_tests" --gtest_brief=1
+        ;;
+    thread)
+        echo "ThreadSanitizer: kelu_thread_tests"
+        CC=clang CXX=clang++ cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DKELU_SANITIZE=thread -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
+        cmake --build "$tsan_dir" --target kelu_thread_tests
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+            "$tsan_dir/tests/kelu_thread_tests" --gtest_brief=1
+        ;;
+    *)
+        echo "sanitize: unknown job '$job' (address or thread)" >&2
+        exit 2
+        ;;
+    esac
+done
+echo "Sanitizers: no report"
