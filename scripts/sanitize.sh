@@ -29,7 +29,7 @@ for job in $jobs; do
         CC=clang CXX=clang++ cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DKELU_SANITIZE=thread -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
         cmake --build "$tsan_dir" --target kelu_thread_tests
-        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
             "$tsan_dir/tests/kelu_thread_tests" --gtest_brief=1
         ;;
     *)

@@ -32,6 +32,7 @@ step "Sanitizers: threads"
 KELU_SANITIZE_JOBS=thread scripts/sanitize.sh
 
 step "Hosts"
-tests/hosts/ardour-roundtrip.sh "$build_dir/KELU_artefacts/Release/VST3/KELU.vst3"
+tests/hosts/ardour-roundtrip.sh "$build_dir/KELU_artefacts/Release/VST3/KELU.vst3" \
+    "$build_dir/KELU_artefacts/Release/LV2/KELU.lv2"
 
 step "All passed"
