@@ -153,6 +153,21 @@ TEST_F (HostRequests, ProgramChangeWaitsForTheMessageThread)
     EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Preset");
 
+    // Choosing a preset tells the host that the program changed, so its program display follows.
+    struct ProgramListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            programChanges += details.programChanged ? 1 : 0;
+        }
+        int programChanges = 0;
+    } listener;
+    processor.addListener (&listener);
+    processor.applyPreset (7);
+    processor.removeListener (&listener);
+    EXPECT_EQ (listener.programChanges, 1);
+
     // A preset chosen in the editor outranks an older request of the host.
     processor.setCurrentProgram (29);
     processor.applyPreset (22);

@@ -10,6 +10,7 @@
 namespace
 {
     constexpr int schema = 4;
+    const juce::Identifier stateType { "KELU_STATE" }; // the parameter tree's type
     const juce::Identifier soundType { "KELU_SOUND" };
 
     int clampPreset (int index) { return juce::jlimit (0, kelu::numFactoryPresets - 1, index); }
@@ -68,7 +69,7 @@ void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = kelu::parseStateEnvelope (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return;
 
     const auto stored = juce::ValueTree::fromXml (*xml);
