@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, with clang:
 # - AddressSanitizer and UndefinedBehaviorSanitizer: the engine and processor tests
-#   (kelu_tests), in the fuzz targets' build folder (build-fuzz), which is built with the same
-#   sanitizers, so the framework compiles once for both;
+#   (kelu_tests, without the allocation counter, which replaces malloc), in the fuzz targets'
+#   build folder (build-fuzz), which is built with the same sanitizers, so the framework
+#   compiles once for both;
 # - ThreadSanitizer: the test of the processor under an audio thread, a host thread and the
 #   message thread at once (kelu_thread_tests), in build-tsan.
 # Any report fails the run. KELU_SANITIZE_JOBS=address or =thread runs one of the two.
@@ -20,9 +21,13 @@ for job in $jobs; do
         CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DKELU_FUZZ=ON -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
         cmake --build "$fuzz_dir" --target kelu_tests
+        # All but the loudness check of the 62 factory presets: it takes minutes under the
+        # sanitizers and adds little to the chain's robustness tests over settings, rates, block
+        # sizes and layouts, which run here, and to the fuzzers.
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-            "$fuzz_dir/tests/kelu_tests" --gtest_brief=1
+            "$fuzz_dir/tests/kelu_tests" --gtest_brief=1 \
+            --gtest_filter=-FactoryPresets.RenderCleanlyWithinTheirCeilingAndLoudness
         ;;
     thread)
         echo "ThreadSanitizer: kelu_thread_tests"

@@ -70,13 +70,17 @@ inline float tanh (float x) noexcept
 
     // exp(t) = 2^k exp(r), t = k ln 2 + r, |r| <= ln 2 / 2; k rounded by the 1.5 x 2^23 shift.
     const float t = 2.0f * d;
-    const float k = (t * 1.44269504f + 12582912.0f) - 12582912.0f;
+    const float shifted = t * 1.44269504f + 12582912.0f;
+    const float k = shifted - 12582912.0f;
     const float r = (t - k * 0.693145751953125f) - k * 1.42860682e-6f; // ln 2 in two parts
     const float r2 = r * r;
     const float q = (0.5f + 0.166666667f * r) + r2 * ((0.0416664650f + 0.00833331093f * r)
                                                      + r2 * (0.00139336410f + 0.000198909809f * r));
     const float expR = 1.0f + (r + r2 * q);
-    const float scale = bitsToFloat ((uint32_t) ((int32_t) k + 127) << 23); // 2^k, k in 0..28
+    // 2^k, k in 0..28. k is read from the low mantissa bits of the shifted sum (1.5 x 2^23 + k)
+    // rather than converted: converting a NaN input's k to an integer would be undefined.
+    const int32_t kBits = (int32_t) (floatToBits (shifted) & 0x007fffffu) - 0x00400000;
+    const float scale = bitsToFloat ((uint32_t) (kBits + 127) << 23);
     const float away = 1.0f - 2.0f / (expR * scale + 1.0f);
 
     const int32_t near = -(int32_t) (magnitudeBits < pieceBits);
