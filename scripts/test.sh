@@ -5,6 +5,8 @@
 # replays a saved session in Ardour when it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths relative to the checkout in ccache's keys, so another clone reuses the cache.
+export CCACHE_BASEDIR="$PWD"
 
 start=$SECONDS
 step() { echo; echo "== $1 ($((SECONDS - start)) s)"; }
