@@ -14,13 +14,20 @@ jobs="${KELU_SANITIZE_JOBS:-address thread}"
 fuzz_dir="${KELU_FUZZ_BUILD_DIR:-build-fuzz}"
 tsan_dir="${KELU_TSAN_BUILD_DIR:-build-tsan}"
 
+# build DIR TARGET CMAKE-OPTION...: configures DIR with clang and the options, builds TARGET.
+build() {
+    local dir="$1" target="$2"
+    shift 2
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF "$@" >/dev/null
+    cmake --build "$dir" --target "$target"
+}
+
 for job in $jobs; do
     case "$job" in
     address)
         echo "AddressSanitizer + UndefinedBehaviorSanitizer: kelu_tests"
-        CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DKELU_FUZZ=ON -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
-        cmake --build "$fuzz_dir" --target kelu_tests
+        build "$fuzz_dir" kelu_tests -DKELU_FUZZ=ON
         # All but the loudness check of the 62 factory presets: it takes minutes under the
         # sanitizers and adds little to the chain's robustness tests over settings, rates, block
         # sizes and layouts, which run here, and to the fuzzers.
@@ -31,9 +38,7 @@ for job in $jobs; do
         ;;
     thread)
         echo "ThreadSanitizer: kelu_thread_tests"
-        CC=clang CXX=clang++ cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DKELU_SANITIZE=thread -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
-        cmake --build "$tsan_dir" --target kelu_thread_tests
+        build "$tsan_dir" kelu_thread_tests -DKELU_SANITIZE=thread
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
             "$tsan_dir/tests/kelu_thread_tests" --gtest_brief=1
         ;;
