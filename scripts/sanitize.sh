@@ -31,7 +31,8 @@ for job in $jobs; do
         # All but the loudness check of the 62 factory presets: it takes minutes under the
         # sanitizers and adds little to the chain's robustness tests over settings, rates, block
         # sizes and layouts, which run here, and to the fuzzers.
-        ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1" \
+        # KELU_ASAN_OPTIONS replaces the options, e.g. detect_leaks=0 where ptrace is not allowed.
+        ASAN_OPTIONS="${KELU_ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
             "$fuzz_dir/tests/kelu_tests" --gtest_brief=1 \
             --gtest_filter=-FactoryPresets.RenderCleanlyWithinTheirCeilingAndLoudness
@@ -39,8 +40,10 @@ for job in $jobs; do
     thread)
         echo "ThreadSanitizer: kelu_thread_tests"
         build "$tsan_dir" kelu_thread_tests -DKELU_SANITIZE=thread
+        # Without address randomisation: this clang's ThreadSanitizer cannot map its shadow
+        # memory on kernels that randomise more address bits than it expects.
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-            "$tsan_dir/tests/kelu_thread_tests" --gtest_brief=1
+            setarch "$(uname -m)" -R "$tsan_dir/tests/kelu_thread_tests" --gtest_brief=1
         ;;
     *)
         echo "sanitize: unknown job '$job' (address or thread)" >&2

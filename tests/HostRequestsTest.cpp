@@ -53,6 +53,7 @@ TEST_F (HostRequests, SwitchesAndChoicesHoldOnlyTheirItems)
             EXPECT_EQ (stepped->getValue(), item / last);
             EXPECT_EQ (real (ids[k]), item);
             EXPECT_EQ (stepped->getText (v, 64), stepped->items[(int) item]);
+            EXPECT_EQ (stepped->getText (v, 0), stepped->items[(int) item]); // 0: no length limit
             EXPECT_EQ (stepped->takeSnapped(), item / last != v); // the host hears of the item it chose
         }
     }
@@ -93,11 +94,14 @@ TEST_F (HostRequests, RestoreGivesBackExactlyWhatWasSaved)
             }
         }
     }
+    processor.apvts.copyState(); // what the parameter tree's timer would record by now
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
 
-// A restored session sounds as it was saved, whichever order the host sends the state and the
-// program it names; a different program asked for after the state is a real change.
+// A restored session sounds as it was saved whichever order the host sends the state and the
+// program it names in; a program asked for after the state is a user's choice and is applied,
+// the restored one too (choosing it again drops the edits). A VST3 host echoing the restored
+// program back after the state is filtered by the VST3 wrapper (see the Vst3Session tests).
 TEST_F (HostRequests, ProgramChangesAroundARestoredState)
 {
     editedPreset();
@@ -114,7 +118,7 @@ TEST_F (HostRequests, ProgramChangesAroundARestoredState)
         { "state alone", -1, -1, true },
         { "program, then state", 13, -1, true },
         { "another program, then state", 4, -1, true },
-        { "state, then its program", -1, 13, true },
+        { "state, then its program chosen again", -1, 13, false },
         { "state, then another program", -1, 4, false },
     };
 
@@ -133,7 +137,7 @@ TEST_F (HostRequests, ProgramChangesAroundARestoredState)
         for (int k = 0; k < numParameters; ++k)
             values[(size_t) k] = fresh.apvts.getRawParameterValue (ids[k])->load();
         EXPECT_EQ (values == saved, order.sameAsSaved);
-        EXPECT_EQ (fresh.getCurrentProgram(), order.sameAsSaved ? 13 : 4);
+        EXPECT_EQ (fresh.getCurrentProgram(), order.programAfter >= 0 ? order.programAfter : 13);
         if (! order.sameAsSaved)
             EXPECT_FALSE (fresh.isPresetModified());
     }

@@ -84,10 +84,17 @@ void runOneSession (int round, const juce::MemoryBlock& otherState)
     host.join();
     EXPECT_TRUE (std::isfinite (read));
 
-    // A host stops playing, then destroys the instance on a thread of its own.
+    // A host stops playing, then destroys the instance on a thread of its own while the message
+    // thread goes on with its timers.
     playing = false;
     audio.join();
-    std::thread teardown ([processor] { delete processor; });
+    std::atomic<bool> destroyed { false };
+    std::thread teardown ([processor, &destroyed] {
+        delete processor;
+        destroyed = true;
+    });
+    while (! destroyed.load())
+        kelu::hosting::pumpMessages (1);
     teardown.join();
 }
 

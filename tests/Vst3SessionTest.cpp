@@ -164,14 +164,13 @@ TEST_F (Vst3Session, RestoreBringsBackWhatTheHostRead)
                 restore (*plugin, blob);
                 EXPECT_EQ (hostView (*plugin), before) << v;
             }
-            if (programMoved)
-            {
-                kelu::hosting::pumpMessages (30); // a late program change must not land on top
-                EXPECT_EQ (hostView (*plugin), before);
-                EXPECT_EQ (pluginView (*plugin), before);
-            }
         }
     }
+
+    // Long after the last program request, none of them has landed on the restored state.
+    kelu::hosting::pumpMessages (300);
+    EXPECT_EQ (hostView (*plugin), before);
+    EXPECT_EQ (pluginView (*plugin), before);
 }
 
 // Choosing factory presets through the host's program parameter: afterwards the host's view of

@@ -77,10 +77,10 @@ inline float tanh (float x) noexcept
     const float q = (0.5f + 0.166666667f * r) + r2 * ((0.0416664650f + 0.00833331093f * r)
                                                      + r2 * (0.00139336410f + 0.000198909809f * r));
     const float expR = 1.0f + (r + r2 * q);
-    // 2^k, k in 0..28. k is read from the low mantissa bits of the shifted sum (1.5 x 2^23 + k)
-    // rather than converted: converting a NaN input's k to an integer would be undefined.
-    const int32_t kBits = (int32_t) (floatToBits (shifted) & 0x007fffffu) - 0x00400000;
-    const float scale = bitsToFloat ((uint32_t) (kBits + 127) << 23);
+    // 2^k, k in 0..28, built from the shifted sum's bits rather than by converting k to an integer
+    // (undefined for a NaN input): those bits are 0x4b400000 + k, so adding the exponent bias 127
+    // and shifting the sum up by 23 leaves (k + 127) << 23, the high bits falling off the top.
+    const float scale = bitsToFloat ((floatToBits (shifted) + 127u) << 23);
     const float away = 1.0f - 2.0f / (expR * scale + 1.0f);
 
     const int32_t near = -(int32_t) (magnitudeBits < pieceBits);

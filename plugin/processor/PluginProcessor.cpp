@@ -23,10 +23,19 @@ KeluAudioProcessor::KeluAudioProcessor()
 
 KeluAudioProcessor::~KeluAudioProcessor()
 {
-    // No new timer callback starts after this; one already running on the message thread
-    // (when the host tears the instance down on another thread) finishes under the lock first.
-    stopTimer();
-    const juce::ScopedLock lock (hostLock);
+    // A timer callback may already be on its way on the message thread when a host destroys
+    // the instance on another thread (an LV2 host does); holding the message thread still while
+    // the timer stops means none runs after this.
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->isThisTheMessageThread() || messages->currentThreadHasLockedMessageManager())
+    {
+        stopTimer();
+    }
+    else
+    {
+        const juce::MessageManagerLock lock;
+        stopTimer();
+    }
 }
 
 void KeluAudioProcessor::clearMeters()

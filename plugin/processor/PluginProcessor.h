@@ -110,6 +110,7 @@ public:
 
 private:
     void timerCallback() override { handleHostRequests(); }
+    void loadPreset (int index);                         // applyPreset without touching a pending request
     void clearMeters();
     void setRealValue (int index, float value);          // one gesture, host notified
     void recordUndoStep();                               // puts pending changes into the open transaction

@@ -26,21 +26,28 @@ juce::String KeluAudioProcessor::presetCategory (int index)
 
 void KeluAudioProcessor::applyPreset (int index)
 {
-    const juce::ScopedLock lock (hostLock);
     pendingProgram.store (-1); // a choice made here outranks an older one from the host
-    recordUndoStep(); // earlier changes stay in the step they belong to
-    undoManager.beginNewTransaction ("Preset");
-    userPresetActive = false;
-    userPresetName.clear();
+    loadPreset (index);
+}
 
+void KeluAudioProcessor::loadPreset (int index)
+{
     const int i = clampPreset (index);
-    const auto values = kelu::realValues (kelu::factoryPresets()[i].params);
-    for (int k = 0; k < numParameters; ++k)
-        if (kelu::isPresetParameter (k))
-            setRealValue (k, values[(size_t) k]);
+    {
+        const juce::ScopedLock lock (hostLock);
+        recordUndoStep(); // earlier changes stay in the step they belong to
+        undoManager.beginNewTransaction ("Preset");
+        userPresetActive = false;
+        userPresetName.clear();
 
-    recordUndoStep();
-    currentProgram.exchange (i);
+        const auto values = kelu::realValues (kelu::factoryPresets()[i].params);
+        for (int k = 0; k < numParameters; ++k)
+            if (kelu::isPresetParameter (k))
+                setRealValue (k, values[(size_t) k]);
+
+        recordUndoStep();
+        currentProgram.exchange (i);
+    }
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
@@ -97,11 +104,12 @@ void KeluAudioProcessor::setCurrentProgram (int index)
 
 void KeluAudioProcessor::handleHostRequests()
 {
-    const juce::ScopedLock lock (hostLock);
-
+    // Every request is applied, the current program too: choosing it again is how a user
+    // drops their edits. (The VST3 wrapper itself passes on only a program that differs from
+    // the current one, so a host echoing back a restored state's program changes nothing.)
     const int program = pendingProgram.exchange (-1);
-    if (program >= 0 && program != currentProgram.load())
-        applyPreset (program);
+    if (program >= 0)
+        loadPreset (program);
 
     for (auto* parameter : getParameters())
     {

@@ -143,11 +143,10 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             slots[slot] = cleanSlot (child, slot);
     }
 
-    // Sets all parameters and clears the undo history, under the parameter tree's own lock.
-    apvts.replaceState (restored);
-
-    // A parameter that already held the restored value in real units keeps the normalised value
-    // the host gave it; the host must read exactly what the state stands for.
+    // A parameter whose real value already equals the restored one can still hold a normalised
+    // value a hair away, which the tree would leave as it is; the host must read exactly what the
+    // state stands for. Set before the tree is replaced, so that replacing it, which clears the
+    // undo history under the tree's own lock, also clears what these changes recorded.
     for (int k = 0; k < numParameters; ++k)
     {
         if (auto* param = apvts.getParameter (ids[k]))
@@ -157,6 +156,7 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
                 param->setValueNotifyingHost (target);
         }
     }
+    apvts.replaceState (restored);
 
     // The user preset reference comes back only from a file that still exists.
     userPresetActive = false;

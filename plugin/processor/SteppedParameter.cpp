@@ -37,15 +37,27 @@ int SteppedParameter::getIndex() const noexcept
 void SteppedParameter::setValue (float newValue)
 {
     const float legal = legalValue (newValue);
-    value.store (legal, std::memory_order_relaxed);
+    const float before = value.exchange (legal, std::memory_order_relaxed);
+
+    // A host that keeps sending the same in-between value (an automation lane at rest, or an
+    // LV2 host on every block) hears of the item once, not on every tick. A move to another
+    // item makes the next in-between value news again; telling the host the item it already
+    // selected does not.
     if (legal != newValue)
-        snapped.store (true, std::memory_order_release);
+    {
+        if (offItem.exchange (newValue, std::memory_order_relaxed) != newValue)
+            snapped.store (true, std::memory_order_release);
+    }
+    else if (legal != before)
+    {
+        offItem.store (-1.0f, std::memory_order_relaxed);
+    }
 }
 
 juce::String SteppedParameter::getText (float normalised, int maximumLength) const
 {
     const int index = juce::roundToInt (range.convertFrom0to1 (legalValue (normalised)));
-    return items[index].substring (0, maximumLength);
+    return maximumLength > 0 ? items[index].substring (0, maximumLength) : items[index]; // 0: no limit
 }
 
 float SteppedParameter::getValueForText (const juce::String& text) const

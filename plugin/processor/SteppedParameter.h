@@ -22,8 +22,8 @@ public:
 
     int getIndex() const noexcept;
 
-    // True once after a value between two items was set: the host still shows that value, and
-    // should be told the item it selected. Any thread; lock-free.
+    // True once after a new value between two items was set: the host still shows that value,
+    // and should be told the item it selected. Any thread; lock-free.
     bool takeSnapped() noexcept { return snapped.exchange (false, std::memory_order_acq_rel); }
 
     const juce::StringArray items;
@@ -45,6 +45,7 @@ private:
     const juce::NormalisableRange<float> range;
     const float defaultValue;
     std::atomic<float> value;
+    std::atomic<float> offItem { -1.0f }; // the last value between items a caller set
     std::atomic<bool> snapped { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SteppedParameter)

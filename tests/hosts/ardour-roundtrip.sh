@@ -47,10 +47,14 @@ run_one() {
         mkdir -p "$dir"
         finished=1
         for mode in create reload; do
-            if ! "$lua_tool" "$here/ardour-roundtrip.lua" "$mode" "$dir/session" "$type" "$id" \
+            if ! timeout 300 "$lua_tool" "$here/ardour-roundtrip.lua" "$mode" "$dir/session" "$type" "$id" \
                     > "$dir/$mode.log" 2>&1 || ! grep -q "^@@ done $mode" "$dir/$mode.log"; then
                 echo "$type: Ardour session $mode phase did not finish (attempt $attempt); its log ends:"
                 tail -n 20 "$dir/$mode.log" | sed 's/^/    /'
+                # Said loudly, so that a crash a second attempt gets past is still seen.
+                if grep -q -E "double free|corrupted|free\(\)|Segmentation|SIGSEGV|Aborted" "$dir/$mode.log"; then
+                    echo "CRASH: $type: Ardour died with a memory error in the $mode phase (attempt $attempt)"
+                fi
                 finished=0
                 break
             fi
@@ -61,6 +65,7 @@ run_one() {
         echo "FAIL: $type: Ardour did not get through the session twice"
         return 1
     fi
+    [[ $attempt == 1 ]] || echo "NOTE: $type: the session needed $attempt attempts"
     echo "$type: Ardour phases took $((SECONDS - start)) s"
     grep -h "^@@ " "$dir/create.log" "$dir/reload.log" | grep -v "^@@ \(render\.\|marker\|done\)" | awk '!seen[$0]++' | sed "s/^@@ /    /"
     python3 - "$type" "$dir/create.log" "$dir/reload.log" <<'EOF'
