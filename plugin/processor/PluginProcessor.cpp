@@ -13,6 +13,7 @@ KeluAudioProcessor::KeluAudioProcessor()
 
     for (size_t k = 0; k < rawValues.size(); ++k)
         rawValues[k] = apvts.getRawParameterValue (ids[k]);
+    bypassParameter = apvts.getParameter (ids[kelu::bypassIndex]);
 
     engine.setVisualData (&visualData);
     loadUiDefaults();
@@ -129,7 +130,7 @@ void KeluAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool bypassed
 
 juce::AudioProcessorParameter* KeluAudioProcessor::getBypassParameter() const
 {
-    return apvts.getParameter (ids[kelu::bypassIndex]);
+    return bypassParameter; // wrappers ask on every block: no lookup by id there
 }
 
 bool KeluAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

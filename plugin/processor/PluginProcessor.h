@@ -122,6 +122,7 @@ private:
     mutable juce::SpinLock uiLock;
     UiSettings uiSettings;
     std::array<std::atomic<float>*, numParameters> rawValues {};
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
 
 public:
     // Read by the editor on the message thread.
