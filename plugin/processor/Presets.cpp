@@ -111,6 +111,9 @@ void KeluAudioProcessor::handleHostRequests()
     if (program >= 0)
         loadPreset (program);
 
+    // Under the lock, so that a state restored on a host thread comes wholly before or after:
+    // an item announced from before a restore could otherwise reach the host after it.
+    const juce::ScopedLock lock (hostLock);
     for (auto* parameter : getParameters())
     {
         auto* stepped = dynamic_cast<kelu::SteppedParameter*> (parameter);
