@@ -14,6 +14,9 @@ KeluAudioProcessor::KeluAudioProcessor()
     for (size_t k = 0; k < rawValues.size(); ++k)
         rawValues[k] = apvts.getRawParameterValue (ids[k]);
     bypassParameter = apvts.getParameter (ids[kelu::bypassIndex]);
+    for (auto* parameter : getParameters())
+        if (auto* stepped = dynamic_cast<kelu::SteppedParameter*> (parameter))
+            steppedParameters.push_back (stepped);
 
     engine.setVisualData (&visualData);
     loadUiDefaults();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -123,6 +124,7 @@ private:
     UiSettings uiSettings;
     std::array<std::atomic<float>*, numParameters> rawValues {};
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    std::vector<kelu::SteppedParameter*> steppedParameters; // the switches and choices
 
 public:
     // Read by the editor on the message thread.

@@ -114,10 +114,9 @@ void KeluAudioProcessor::handleHostRequests()
     // Under the lock, so that a state restored on a host thread comes wholly before or after:
     // an item announced from before a restore could otherwise reach the host after it.
     const juce::ScopedLock lock (hostLock);
-    for (auto* parameter : getParameters())
+    for (auto* stepped : steppedParameters)
     {
-        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (parameter);
-        if (stepped != nullptr && stepped->takeSnapped())
+        if (stepped->takeSnapped())
         {
             stepped->beginChangeGesture();
             stepped->setValueNotifyingHost (stepped->getValue());

@@ -78,9 +78,8 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const juce::ScopedLock lock (hostLock);
     pendingProgram.store (-1); // a program asked for before this state is void
-    for (auto* parameter : getParameters())
-        if (auto* stepped = dynamic_cast<kelu::SteppedParameter*> (parameter))
-            stepped->takeSnapped(); // and so is an item not yet announced
+    for (auto* stepped : steppedParameters)
+        stepped->takeSnapped(); // and so is an item not yet announced
 
     auto restored = apvts.copyState();
     std::array<float, numParameters> values {};
