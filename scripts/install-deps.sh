@@ -12,7 +12,7 @@ packages=(
     lilv-utils liblilv-dev lv2-dev
     clang libclang-rt-14-dev
     xvfb xauth
-    ardour          # a real host for the session round trip in tests/hosts
+    ardour python3  # a real host for the session round trip in tests/hosts, and its checks
 )
 
 missing=()
