@@ -77,22 +77,10 @@ struct IntRange
 
 std::vector<FloatRange> floatRanges()
 {
-    std::vector<FloatRange> r { { &kelu::Parameters::warmth, 0.0f, 100.0f },
-                                { &kelu::Parameters::tone, -100.0f, 100.0f },
-                                { &kelu::Parameters::mix, 0.0f, 100.0f },
-                                { &kelu::Parameters::output, -12.0f, 12.0f } };
-    for (int i = 0; i < kelu::numDetailControls; ++i)
-        r.push_back ({ kelu::detailMembers[i], kelu::detailControls[i].min, kelu::detailControls[i].max });
-
-    const std::pair<const char*, float kelu::Parameters::*> extras[] = {
-        { "driveFocus", &kelu::Parameters::driveFocus },   { "lfoDepth", &kelu::Parameters::lfoDepth },
-        { "envAttack", &kelu::Parameters::envAttack },     { "envRelease", &kelu::Parameters::envRelease },
-        { "envSensitivity", &kelu::Parameters::envSensitivity }, { "envDepth", &kelu::Parameters::envDepth },
-    };
-    for (const auto& [id, member] : extras)
-        for (const auto& row : kelu::extraControls)
-            if (std::string (row.id) == id)
-                r.push_back ({ member, row.min, row.max });
+    std::vector<FloatRange> r;
+    for (const auto& row : kelu::parameterTable)
+        if (row.member.real != nullptr)
+            r.push_back ({ row.member.real, row.min, row.max });
     return r;
 }
 

@@ -1,6 +1,6 @@
 // Checks the built KELU.lv2 bundle from the outside: lv2info discovery, the description hosts
 // read through liblilv, and the liblilv test host.
-#include "ParameterTable.h"
+#include "KeluDSP.h"
 #include "support/ExpectedLatency.h"
 #include "support/Lv2Host.h"
 
@@ -166,17 +166,13 @@ std::map<std::string, std::vector<std::string>> discreteParameterItems()
 
     std::map<std::string, std::vector<std::string>> items;
 
-    for (const auto& def : kelu::plainParameters)
+    for (const auto& row : kelu::parameterTable)
     {
-        if (def.isBool)
-            items[ids[def.index]] = { "Off", "On" };
-        else if (def.choices != nullptr)
-            items[ids[def.index]] = split (def.choices);
-    }
-
-    for (const auto& row : kelu::extraControls)
-        if (row.choices != nullptr)
+        if (row.kind == kelu::Kind::toggle)
+            items[row.id] = { "Off", "On" };
+        else if (row.kind == kelu::Kind::choice)
             items[row.id] = split (row.choices);
+    }
 
     return items;
 }

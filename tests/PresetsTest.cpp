@@ -30,7 +30,7 @@ TEST_F (Presets, TableShape)
         {
             auto* param = processor.apvts.getParameter (ids[k]);
             const auto& range = param->getNormalisableRange();
-            if (k != kelu::paletteIndex)
+            if (k != kelu::param::palette)
                 EXPECT_NEAR (range.snapToLegalValue (values[(size_t) k]), values[(size_t) k], 1e-4f) << ids[k];
         }
         for (int j = 0; j < i; ++j)
@@ -207,7 +207,7 @@ TEST_F (Vary, TouchesOnlyItsParametersAndActiveOnes)
         processor.varySound (1.0f, seed);
 
     for (const auto* id : neverVaried)
-        EXPECT_EQ (real (id), before[(size_t) std::distance (ids, std::find_if (ids, ids + numParameters, [&] (auto* s) {
+        EXPECT_EQ (real (id), before[(size_t) std::distance (ids.begin(), std::find_if (ids.begin(), ids.end(), [&] (auto* s) {
                                                         return juce::String (s) == id; }))])
             << id;
     EXPECT_EQ (real ("compression"), before[kelu::param::compression]);

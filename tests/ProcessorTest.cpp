@@ -56,8 +56,8 @@ TEST (Parameters, LayoutMatchesTheDesign)
     // Every table-built float has the 0.01 interval, its skew, no symmetric skew and its label.
     for (int i = 0; i < kelu::numDetailControls; ++i)
     {
-        const auto& row = kelu::detailControls[i];
-        auto* p = dynamic_cast<juce::AudioParameterFloat*> (params[kelu::firstDetailIndex + i]);
+        const auto& row = kelu::detailControls[(size_t) i];
+        auto* p = dynamic_cast<juce::AudioParameterFloat*> (params[kelu::param::drive + i]);
         ASSERT_NE (p, nullptr) << row.id;
         EXPECT_EQ (p->range.interval, 0.01f);
         EXPECT_EQ (p->range.skew, row.skew);
@@ -89,19 +89,13 @@ TEST (Parameters, LayoutMatchesTheDesign)
             EXPECT_EQ (p->getNormalisableRange().skew, e.skew);
     }
 
-    EXPECT_EQ (processor.getBypassParameter(), params[kelu::bypassIndex]);
+    EXPECT_EQ (processor.getBypassParameter(), params[kelu::param::bypass]);
 }
 
 bool sameSnapshot (const kelu::Parameters& a, const kelu::Parameters& b)
 {
-    for (const auto& f : kelu::snapshotFloats)
-        if (a.*f.member != b.*f.member) return false;
-    for (auto m : kelu::detailMembers)
-        if (a.*m != b.*m) return false;
-    for (const auto& f : kelu::snapshotInts)
-        if (a.*f.member != b.*f.member) return false;
-    for (const auto& f : kelu::snapshotBools)
-        if (a.*f.member != b.*f.member) return false;
+    if (kelu::realValues (a) != kelu::realValues (b))
+        return false;
     return a.bpm == b.bpm && a.ppqPosition == b.ppqPosition && a.playing == b.playing;
 }
 

@@ -77,7 +77,7 @@ TEST_F (Vst3Plugin, ParametersInOrderWithNamesRangesAndDefaults)
     EXPECT_EQ (hosted[0]->getName (64), "Kelu");
     EXPECT_EQ (hosted[11]->getText (1.0f, 64), "5000.00");
     EXPECT_EQ (hosted[44]->getText (1.0f, 64), "Volume");
-    EXPECT_EQ (plugin->getBypassParameter(), hosted[kelu::bypassIndex]);
+    EXPECT_EQ (plugin->getBypassParameter(), hosted[kelu::param::bypass]);
 }
 
 TEST_F (Vst3Plugin, ReportsItsLatencyAfterPrepare)

@@ -117,43 +117,41 @@ void Engine::reset()
 
 void Engine::setTargets (const Parameters& p, bool immediate)
 {
-    float t[numFrameMembers];
+    Frame target {};
+
+    // Controls that carry their parameter's value, clamped to its range; its default when the
+    // value is not finite.
+    for (const auto& row : parameterTable)
+        if (row.smoothed != nullptr)
+        {
+            const float v = p.*row.member.real;
+            target.*row.smoothed = std::isfinite (v) ? std::clamp (v, row.min, row.max) : row.defaultValue;
+        }
 
     const float w = std::clamp (finiteOr (p.warmth, 0.0f) / 100.0f, 0.0f, 1.0f);
-    t[0] = 1.0f - (1.0f - w) * (1.0f - w); // warmth shaped: fast rise, gentle top
-    t[1] = std::clamp (finiteOr (p.tone, 0.0f) / 100.0f, -1.0f, 1.0f);
-    t[2] = std::clamp (finiteOr (p.mix, 100.0f) / 100.0f, 0.0f, 1.0f);
-    t[3] = std::clamp (finiteOr (p.output, 0.0f), -12.0f, 12.0f);
-    t[4] = p.bypass ? 1.0f : 0.0f;
+    target.warmthAmount = 1.0f - (1.0f - w) * (1.0f - w); // warmth shaped: fast rise, gentle top
+    target.tone = std::clamp (finiteOr (p.tone, 0.0f) / 100.0f, -1.0f, 1.0f);
+    target.mix = std::clamp (finiteOr (p.mix, 100.0f) / 100.0f, 0.0f, 1.0f);
+    target.bypass = p.bypass ? 1.0f : 0.0f;
+    target.safety = p.safety ? 1.0f : 0.0f;
+    target.gainMatch = p.gainMatch ? 1.0f : 0.0f;
+    target.delta = p.delta ? 1.0f : 0.0f;
 
     const auto& character = characterValues (p.character);
-    t[5] = p.motion ? character.motionDepth : 0.0f;
-    t[6] = character.driveGain;
-    t[7] = character.driveBias;
-
-    for (int i = 0; i < numDetailControls; ++i)
-    {
-        const auto& row = detailControls[i];
-        const float v = p.*detailMembers[i];
-        t[firstDetailMember + i] = std::isfinite (v) ? std::clamp (v, row.min, row.max) : row.defaultValue;
-    }
-
-    t[37] = p.safety ? 1.0f : 0.0f;
-    t[38] = character.lowWeight;
-    t[39] = character.highWeight;
-    t[40] = p.gainMatch ? 1.0f : 0.0f;
-    t[41] = p.delta ? 1.0f : 0.0f;
-    t[42] = std::clamp (finiteOr (p.driveFocus, 0.0f), -100.0f, 100.0f);
-    t[43] = std::clamp (finiteOr (p.lfoDepth, 0.0f), -100.0f, 100.0f);
-    t[44] = std::clamp (finiteOr (p.envDepth, 0.0f), -100.0f, 100.0f);
+    target.motionDepth = p.motion ? character.motionDepth : 0.0f;
+    target.driveGain = character.driveGain;
+    target.driveBias = character.driveBias;
+    target.lowWeight = character.lowWeight;
+    target.highWeight = character.highWeight;
 
     for (int k = 0; k < numFrameMembers; ++k)
     {
         auto& s = smoothers[(size_t) k];
+        const float value = target.*frameMembers[k];
         if (immediate)
-            s.setCurrentAndTargetValue (t[k]);
-        else if (! nearlyEqual (t[k], s.getTargetValue()))
-            s.setTargetValue (t[k]);
+            s.setCurrentAndTargetValue (value);
+        else if (! nearlyEqual (value, s.getTargetValue()))
+            s.setTargetValue (value);
     }
 
     findRamps();

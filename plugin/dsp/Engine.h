@@ -11,7 +11,6 @@
 
 #include "AirShelf.h"
 #include "Compressor.h"
-#include "ControlTables.h"
 #include "Equaliser.h"
 #include "FilterDesign.h"
 #include "Frame.h"
@@ -21,6 +20,7 @@
 #include "LoudnessMatch.h"
 #include "Modulation.h"
 #include "Multiband.h"
+#include "ParameterTable.h"
 #include "Parameters.h"
 #include "ResonanceSuppressor.h"
 #include "SafetyCeiling.h"

@@ -15,7 +15,7 @@ struct Frame
     float motionDepth;  // tape motion multiplier, 0 when tape motion is off
     float driveGain;
     float driveBias;
-    // Members named after their parameters, in parameter units (row for row with detailControls).
+    // Members named after their parameters, in parameter units, clamped to their ranges.
     float drive, lowGain, midGain, midFreq, highGain;
     float compression, threshold, ratio, attack, release, makeup;
     float ott, ottTime, ottUp, ottLow, ottMid, ottHigh;
@@ -32,7 +32,6 @@ struct Frame
 };
 
 inline constexpr int numFrameMembers = 45;
-inline constexpr int firstDetailMember = 8;
 static_assert (sizeof (Frame) == numFrameMembers * sizeof (float), "Frame must be 45 packed floats");
 
 // Frame members in order, so smoothers and targets can be walked by index.

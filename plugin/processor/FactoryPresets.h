@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "ParameterTable.h"
+#include "KeluDSP.h"
 
 namespace kelu
 {

@@ -13,7 +13,7 @@ KeluAudioProcessor::KeluAudioProcessor()
 
     for (size_t k = 0; k < rawValues.size(); ++k)
         rawValues[k] = apvts.getRawParameterValue (ids[k]);
-    bypassParameter = apvts.getParameter (ids[kelu::bypassIndex]);
+    bypassParameter = apvts.getParameter (ids[kelu::param::bypass]);
     for (auto* parameter : getParameters())
         if (auto* stepped = dynamic_cast<kelu::SteppedParameter*> (parameter))
             steppedParameters.push_back (stepped);

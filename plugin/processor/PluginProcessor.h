@@ -9,7 +9,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "KeluDSP.h"
-#include "ParameterTable.h"
 #include "SteppedParameter.h"
 
 // Threads. The audio thread runs only the block step (`render`, `processBlock`,

@@ -1,0 +1,134 @@
+// What is derived from the parameter table: the ids in layout order, the detail and extra
+// control tables the editor's cards read, and the mapping between real values and a snapshot.
+#pragma once
+
+#include <array>
+
+#include "ParameterTable.h"
+
+namespace kelu
+{
+
+// A row of the detail controls: a float of the advanced page.
+struct ControlDef
+{
+    const char* id;
+    const char* name;
+    float min;
+    float max;
+    float defaultValue;
+    float skew;
+    const char* unit;
+    int group; // editor page: 0 Drive, 1 Comp, 2 Multiband, 3 Clarity, 4 Stereo, 5 Mod
+};
+
+// A row of the extra controls: a float or a choice of the advanced page.
+struct ExtraControlDef
+{
+    const char* id;
+    const char* name;
+    float min;
+    float max;
+    float defaultValue;
+    float skew;
+    const char* unit;
+    int group;
+    const char* choices; // null for a float control, else the item names joined by "|"
+};
+
+constexpr int countRows (Section section) noexcept
+{
+    int n = 0;
+    for (const auto& row : parameterTable)
+        n += row.section == section ? 1 : 0;
+    return n;
+}
+
+inline constexpr int numDetailControls = countRows (Section::detail);
+inline constexpr int numExtraControls = countRows (Section::extra);
+
+namespace detail
+{
+    constexpr auto makeDetailControls() noexcept
+    {
+        std::array<ControlDef, numDetailControls> rows {};
+        size_t n = 0;
+        for (const auto& r : parameterTable)
+            if (r.section == Section::detail)
+                rows[n++] = { r.id, r.name, r.min, r.max, r.defaultValue, r.skew, r.unit, r.group };
+        return rows;
+    }
+
+    constexpr auto makeExtraControls() noexcept
+    {
+        std::array<ExtraControlDef, numExtraControls> rows {};
+        size_t n = 0;
+        for (const auto& r : parameterTable)
+            if (r.section == Section::extra)
+                rows[n++] = { r.id, r.name, r.min, r.max, r.defaultValue, r.skew, r.unit, r.group, r.choices };
+        return rows;
+    }
+
+    constexpr auto makeIds() noexcept
+    {
+        std::array<const char*, numParameters> v {};
+        for (size_t k = 0; k < v.size(); ++k)
+            v[k] = parameterTable[k].id;
+        return v;
+    }
+} // namespace detail
+
+inline constexpr auto detailControls = detail::makeDetailControls();
+inline constexpr auto extraControls = detail::makeExtraControls();
+
+// A preset sets every parameter but palette, gain match and delta listen.
+constexpr bool isPresetParameter (int index) noexcept
+{
+    return parameterTable[index].scope != Scope::session;
+}
+
+// A sound (compare slot, user preset) holds the preset parameters without bypass.
+constexpr bool isSoundParameter (int index) noexcept
+{
+    return parameterTable[index].scope == Scope::sound;
+}
+
+// The real value of a snapshot's member for a row; the palette has none and reads 0.
+constexpr float realValue (const Parameters& p, const ParameterDef& row) noexcept
+{
+    if (row.member.real != nullptr)
+        return p.*row.member.real;
+    if (row.member.choice != nullptr)
+        return (float) (p.*row.member.choice);
+    if (row.member.toggle != nullptr)
+        return p.*row.member.toggle ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+// The 50 real values of a snapshot in layout order.
+constexpr std::array<float, numParameters> realValues (const Parameters& p) noexcept
+{
+    std::array<float, numParameters> v {};
+    for (size_t k = 0; k < v.size(); ++k)
+        v[k] = realValue (p, parameterTable[k]);
+    return v;
+}
+
+// Sets the member that carries parameter `index` from a real value (choices truncate toward
+// zero, a value that is not finite gives item 0; switches are on from 0.5).
+constexpr void setRealValue (Parameters& p, int index, float value) noexcept
+{
+    const auto& member = parameterTable[index].member;
+    if (member.real != nullptr)
+        p.*member.real = value;
+    if (member.choice != nullptr)
+        p.*member.choice = value == value && value > -2.0e9f && value < 2.0e9f ? (int) value : 0;
+    if (member.toggle != nullptr)
+        p.*member.toggle = value >= 0.5f;
+}
+
+} // namespace kelu
+
+// The 50 parameter ids in layout order: what hosts store.
+inline constexpr auto ids = kelu::detail::makeIds();
+using kelu::numParameters;
