@@ -168,7 +168,7 @@ std::optional<Failure> applySettings (juce::AudioPluginInstance& plugin, const O
     for (const auto& [id, text] : options.sets)
     {
         const int k = indexOf (id);
-        if (k < 0 || k == kelu::paletteIndex)
+        if (k < 0 || k == kelu::param::palette)
             return Failure { "unknown parameter id '" + id + "' (see --list-parameters)", 2 };
         juce::String error;
         const auto v = parseValue (k, text, error);
@@ -219,7 +219,7 @@ void listParameters()
 {
     for (int k = 0; k < numParameters; ++k)
     {
-        if (k == kelu::paletteIndex)
+        if (k == kelu::param::palette)
             continue; // an interface colour, not part of the sound
         auto& p = *layout().apvts.getParameter (ids[k]);
         std::cout << juce::String (ids[k]).paddedRight (' ', 16) << p.getName (32).paddedRight (' ', 18)
