@@ -95,7 +95,7 @@ TEST_F (HostRequests, RestoreGivesBackExactlyWhatWasSaved)
         }
     }
     processor.apvts.copyState(); // what the parameter tree's timer would record by now
-    EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
 }
 
 // A restored session sounds as it was saved whichever order the host sends the state and the
@@ -155,7 +155,7 @@ TEST_F (HostRequests, ProgramChangeWaitsForTheMessageThread)
     processor.handleHostRequests();
     EXPECT_EQ (real ("warmth"), 0.0f); // "Clean Slate"
     EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
-    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Preset");
+    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Preset");
 
     // Choosing a preset tells the host that the program changed, so its program display follows.
     struct ProgramListener : juce::AudioProcessorListener
@@ -201,17 +201,17 @@ TEST_F (HostRequests, ForeignStateSavesToSomethingThatLoadsAgain)
 
     restore (foreign);
     ASSERT_EQ (real ("drive"), 77.0f);
-    ASSERT_TRUE (processor.slots[0].isValid());
-    EXPECT_FALSE (processor.slots[0].hasProperty ("note"));
-    EXPECT_FALSE (processor.slots[0].hasProperty ("warmth"));
-    EXPECT_EQ (processor.slots[0].getNumChildren(), 0);
+    ASSERT_TRUE (processor.getSlot (0).isValid());
+    EXPECT_FALSE (processor.getSlot (0).hasProperty ("note"));
+    EXPECT_FALSE (processor.getSlot (0).hasProperty ("warmth"));
+    EXPECT_EQ (processor.getSlot (0).getNumChildren(), 0);
 
     const auto written = save();
     KeluAudioProcessor other;
     other.setStateInformation (written.getData(), (int) written.getSize());
     EXPECT_EQ (other.apvts.getRawParameterValue ("drive")->load(), 77.0f);
-    ASSERT_TRUE (other.slots[0].isValid());
-    EXPECT_EQ ((double) other.slots[0].getProperty ("drive"), 77.0);
+    ASSERT_TRUE (other.getSlot (0).isValid());
+    EXPECT_EQ ((double) other.getSlot (0).getProperty ("drive"), 77.0);
 }
 
 } // namespace

@@ -99,9 +99,9 @@ TEST_F (Presets, OneUndoRestoresTheWholePreset)
     const auto before = allValues();
     processor.applyPreset (22); // "Vocal Shine": changes many parameters
     ASSERT_NE (allValues(), before);
-    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Preset");
+    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Preset");
 
-    ASSERT_TRUE (processor.undoManager.undo());
+    ASSERT_TRUE (processor.undo());
     EXPECT_EQ (allValues(), before);
 }
 
@@ -112,9 +112,9 @@ TEST_F (Compare, FirstSwitchKeepsTheSoundAndFillsBothSlots)
     const auto before = allValues();
     processor.switchAB();
     EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.activeSlot, 1);
-    ASSERT_TRUE (processor.slots[0].isValid() && processor.slots[1].isValid());
-    EXPECT_TRUE (processor.slots[0].isEquivalentTo (processor.slots[1]));
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    ASSERT_TRUE (processor.getSlot (0).isValid() && processor.getSlot (1).isValid());
+    EXPECT_TRUE (processor.getSlot (0).isEquivalentTo (processor.getSlot (1)));
 }
 
 TEST_F (Compare, SwitchingBringsBackEachSlot)
@@ -127,7 +127,7 @@ TEST_F (Compare, SwitchingBringsBackEachSlot)
     EXPECT_EQ (real ("bypass"), 1.0f); // not part of a sound
     processor.switchAB();
     EXPECT_FLOAT_EQ (real ("drive"), 80.0f);
-    EXPECT_EQ (processor.undoManager.getUndoDescription(), "A/B");
+    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "A/B");
 }
 
 TEST_F (Compare, CopyThenSwitchChangesNothing)
@@ -187,9 +187,9 @@ TEST_F (Vary, IsDeterministicBySeedAndUndoneInOneStep)
     processor.varySound (0.3f, 1234u);
     const auto varied = allValues();
     EXPECT_NE (varied, start);
-    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Vary");
+    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Vary");
 
-    ASSERT_TRUE (processor.undoManager.undo());
+    ASSERT_TRUE (processor.undo());
     EXPECT_EQ (allValues(), start);
 
     processor.varySound (0.3f, 1234u);

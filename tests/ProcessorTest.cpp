@@ -205,16 +205,14 @@ TEST (Processor, MetersAreZeroAfterPrepareAndReset)
     auto loud = kelutest::makeBuffer ({ kelutest::noise (512, 0.9f, 5), kelutest::noise (512, 0.9f, 6) });
     juce::MidiBuffer midi;
     processor.processBlock (loud, midi);
-    EXPECT_GT (processor.meterValues[0].load(), 0.8f);
+    EXPECT_GT (processor.meterValues.inputPeak, 0.8f);
 
     processor.reset();
-    for (auto& m : processor.meterValues)
-        EXPECT_EQ (m.load(), 0.0f);
+    processor.meterValues.forEach ([] (const kelu::Relaxed<float>& m) { EXPECT_EQ (m, 0.0f); });
 
     processor.processBlock (loud, midi);
     processor.prepareToPlay (44100.0, 128);
-    for (auto& m : processor.meterValues)
-        EXPECT_EQ (m.load(), 0.0f);
+    processor.meterValues.forEach ([] (const kelu::Relaxed<float>& m) { EXPECT_EQ (m, 0.0f); });
 }
 
 TEST (Processor, BusLayouts)

@@ -40,22 +40,22 @@ TEST_F (State, RoundTripRestoresEverything)
     for (int k = 0; k < numParameters; ++k)
         EXPECT_EQ (other.apvts.getRawParameterValue (ids[k])->load(), real (ids[k])) << ids[k];
     EXPECT_EQ (other.getCurrentProgram(), 29);
-    EXPECT_EQ (other.activeSlot, 1);
-    ASSERT_TRUE (other.slots[0].isValid() && other.slots[1].isValid());
+    EXPECT_EQ (other.getActiveSlot(), 1);
+    ASSERT_TRUE (other.getSlot (0).isValid() && other.getSlot (1).isValid());
     for (int slot = 0; slot < 2; ++slot)
     {
-        const auto& original = processor.slots[slot];
-        EXPECT_EQ ((int) other.slots[slot].getProperty ("slot"), slot);
+        const auto& original = processor.getSlot (slot);
+        EXPECT_EQ ((int) other.getSlot (slot).getProperty ("slot"), slot);
         for (int i = 0; i < original.getNumProperties(); ++i)
         {
             const auto name = original.getPropertyName (i);
-            EXPECT_EQ ((double) other.slots[slot].getProperty (name), (double) original.getProperty (name)) << name.toString();
+            EXPECT_EQ ((double) other.getSlot (slot).getProperty (name), (double) original.getProperty (name)) << name.toString();
         }
     }
     EXPECT_EQ (other.getUiSettings().scale, 1.25f);
     EXPECT_EQ (other.getUiSettings().textScale, 1.4f);
     EXPECT_FALSE (other.getUiSettings().reverseLink);
-    EXPECT_FALSE (other.undoManager.canUndo());
+    EXPECT_FALSE (other.getUndoManager().canUndo());
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (xml->getIntAttribute ("schema"), 4);
@@ -106,15 +106,15 @@ TEST_F (State, PresetIndexSlotsAndActiveSlot)
              "<KELU_SOUND slot=\"1\" drive=\"10\"/><KELU_SOUND slot=\"2\" drive=\"20\"/>"
              "<KELU_SOUND drive=\"30\"/></KELU_STATE>");
     EXPECT_EQ (processor.getCurrentProgram(), 61);
-    EXPECT_EQ (processor.activeSlot, 1);
-    EXPECT_FALSE (processor.slots[0].isValid());
-    ASSERT_TRUE (processor.slots[1].isValid());
-    EXPECT_EQ ((int) processor.slots[1].getProperty ("drive"), 10);
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    EXPECT_FALSE (processor.getSlot (0).isValid());
+    ASSERT_TRUE (processor.getSlot (1).isValid());
+    EXPECT_EQ ((int) processor.getSlot (1).getProperty ("drive"), 10);
 
     restore ("<KELU_STATE factoryPreset=\"-5\"/>");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.activeSlot, 0);
-    EXPECT_FALSE (processor.slots[1].isValid());
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_FALSE (processor.getSlot (1).isValid());
 }
 
 TEST_F (State, InterfaceSettingsOnlyWithUiSize)
@@ -139,14 +139,14 @@ TEST_F (State, UserPresetReferenceComesBackOnlyFromAnExistingFile)
 
     KeluAudioProcessor other;
     other.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_TRUE (other.userPresetActive);
+    EXPECT_TRUE (other.isUserPresetActive());
     EXPECT_EQ (other.currentPresetName(), "Keeper");
     EXPECT_FALSE (other.isPresetModified());
 
     KeluAudioProcessor::userPresetFolder().getChildFile ("Keeper.kelupreset").deleteFile();
     KeluAudioProcessor third;
     third.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_FALSE (third.userPresetActive);
+    EXPECT_FALSE (third.isUserPresetActive());
     EXPECT_EQ (third.currentPresetName(), "Wide Velvet");
     EXPECT_EQ (third.apvts.getRawParameterValue ("width")->load(), real ("width"));
 }
@@ -182,8 +182,8 @@ TEST_F (State, ForeignOrBrokenDataChangesNothing)
     restore (deep.getMemoryBlock());
 
     EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.activeSlot, 1);
-    EXPECT_TRUE (processor.slots[0].isValid());
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    EXPECT_TRUE (processor.getSlot (0).isValid());
 }
 
 } // namespace

@@ -19,8 +19,7 @@ namespace
 float readLikeAnEditor (const KeluAudioProcessor& processor)
 {
     float sum = 0.0f;
-    for (const auto& meter : processor.meterValues)
-        sum += meter.load (std::memory_order_relaxed);
+    processor.meterValues.forEach ([&sum] (const kelu::Relaxed<float>& meter) { sum += meter; });
 
     const auto& v = processor.visualData;
     sum += v.compLevelDb + v.lfoValue + v.envelope + v.bandGainDb[1] + v.resCutDb[3];

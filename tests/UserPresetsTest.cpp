@@ -29,7 +29,7 @@ TEST_F (UserPresets, SavingTrimsAndCutsTheNameAndWritesTheSound)
     setReal ("drive", 61.5f);
     setReal ("bypass", 1.0f);
     ASSERT_TRUE (processor.saveUserPreset ("   Night Drive  "));
-    EXPECT_TRUE (processor.userPresetActive);
+    EXPECT_TRUE (processor.isUserPresetActive());
     EXPECT_EQ (processor.currentPresetName(), "Night Drive");
 
     const auto xml = juce::parseXML (presetFile ("Night Drive"));
@@ -54,7 +54,7 @@ TEST_F (UserPresets, BlankOrIllegalNamesAreRefused)
     for (const char* name : { "", "   ", "\t\n", "///", "<>:|?*" })
     {
         EXPECT_FALSE (processor.saveUserPreset (name)) << name;
-        EXPECT_FALSE (processor.userPresetActive);
+        EXPECT_FALSE (processor.isUserPresetActive());
     }
     EXPECT_TRUE (KeluAudioProcessor::userPresetFiles().isEmpty());
 }
@@ -120,7 +120,7 @@ TEST_F (UserPresets, LoadingAppliesTheSoundWithDefaultsForMissingAndBadValues)
     EXPECT_EQ (real ("delta"), 0.0f);
     EXPECT_EQ (processor.currentPresetName(), "Hand Made");
     EXPECT_FALSE (processor.isPresetModified());
-    EXPECT_EQ (processor.undoManager.getUndoDescription(), "User preset");
+    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "User preset");
 
     setReal ("bypass", 0.0f); // not part of a user preset's comparison
     EXPECT_FALSE (processor.isPresetModified());
@@ -139,15 +139,16 @@ TEST_F (UserPresets, OtherFilesAreRefusedAndChangeNothing)
     entity.replaceWithText (R"(<!DOCTYPE KELU_SOUND [<!ENTITY a "&xa;">]><KELU_SOUND tone="1" name="&a;"/>)");
 
     setReal ("tone", 12.0f);
-    processor.undoManager.clearUndoHistory();
+    processor.beginUndoStep();
     const auto before = allValues();
     EXPECT_FALSE (processor.loadUserPreset (state));
     EXPECT_FALSE (processor.loadUserPreset (broken));
     EXPECT_FALSE (processor.loadUserPreset (entity));
     EXPECT_FALSE (processor.loadUserPreset (presetFile ("Missing")));
     EXPECT_EQ (allValues(), before);
-    EXPECT_FALSE (processor.undoManager.canUndo());
-    EXPECT_FALSE (processor.userPresetActive);
+    EXPECT_EQ (processor.getUndoManager().getNumActionsInCurrentTransaction(), 0);
+    EXPECT_NE (processor.getUndoManager().getUndoDescription(), "User preset");
+    EXPECT_FALSE (processor.isUserPresetActive());
 }
 
 TEST_F (UserPresets, DeletingTheActivePresetFallsBackToTheFactoryName)
@@ -175,7 +176,7 @@ TEST_F (UserPresets, DeletingOutsideTheFolderOrAnotherExtensionIsRefused)
     EXPECT_FALSE (processor.deleteUserPreset (text));
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (text.existsAsFile());
-    EXPECT_TRUE (processor.userPresetActive);
+    EXPECT_TRUE (processor.isUserPresetActive());
     outside.deleteFile();
 }
 
@@ -201,7 +202,7 @@ TEST_F (UserPresets, DeletingMovesToTheTrashWithItsOrigin)
         EXPECT_EQ (info[0], "[Trash Info]");
         EXPECT_EQ (info[1], "Path=" + original.replace (" ", "%20"));
         EXPECT_TRUE (info[2].startsWith ("DeletionDate=20")) << info[2];
-        EXPECT_FALSE (processor.userPresetActive);
+        EXPECT_FALSE (processor.isUserPresetActive());
     }
     EXPECT_FALSE (processor.deleteUserPreset (presetFile ("Never saved")));
 
@@ -211,7 +212,7 @@ TEST_F (UserPresets, DeletingMovesToTheTrashWithItsOrigin)
     ASSERT_TRUE (processor.saveUserPreset ("Kept"));
     EXPECT_FALSE (processor.deleteUserPreset (presetFile ("Kept")));
     EXPECT_TRUE (presetFile ("Kept").existsAsFile());
-    EXPECT_TRUE (processor.userPresetActive);
+    EXPECT_TRUE (processor.isUserPresetActive());
     EXPECT_EQ (processor.currentPresetName(), "Kept");
 
     unsetenv ("XDG_DATA_HOME");

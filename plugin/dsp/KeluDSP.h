@@ -5,5 +5,6 @@
 #include "OnePole.h"
 #include "ParameterTable.h"
 #include "ParameterViews.h"
+#include "MeterValues.h"
 #include "Parameters.h"
 #include "VisualData.h"

@@ -43,8 +43,8 @@ void KeluAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawImage (logo, logoArea, juce::RectanglePlacement::centred);
     }
 
-    const float inDb = juce::Decibels::gainToDecibels (processor.meterValues[0].load(), -100.0f);
-    const float outDb = juce::Decibels::gainToDecibels (processor.meterValues[1].load(), -100.0f);
+    const float inDb = juce::Decibels::gainToDecibels (processor.meterValues.inputPeak.load(), -100.0f);
+    const float outDb = juce::Decibels::gainToDecibels (processor.meterValues.outputPeak.load(), -100.0f);
     g.setFont (juce::Font (18.0f * unit));
     g.setColour (juce::Colour (0xffa9b8a0));
     g.drawText ("IN " + juce::String (inDb, 1) + " dB    OUT " + juce::String (outDb, 1) + " dB",

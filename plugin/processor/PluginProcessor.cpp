@@ -1,7 +1,10 @@
-// The processor shell: construction, buses, the block step, latency and meters.
+// The processor shell: construction, buses, the block step, latency, meters and the
+// interface settings.
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
+
+bool KeluAudioProcessor::persistUiDefaults = true;
 
 KeluAudioProcessor::KeluAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -44,8 +47,7 @@ KeluAudioProcessor::~KeluAudioProcessor()
 
 void KeluAudioProcessor::clearMeters()
 {
-    for (auto& m : meterValues)
-        m.exchange (0.0f);
+    meterValues.clear();
 }
 
 void KeluAudioProcessor::setRealValue (int index, float value)
@@ -125,10 +127,12 @@ void KeluAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool bypassed
 {
     engine.process (buffer, blockParameters (bypassed));
 
-    const float published[] = { engine.inputPeak,      engine.outputPeak,      engine.maxReductionDb,
-                                engine.maxResCutDb,    engine.loudnessDeltaDb, engine.gainMatchDb };
-    for (size_t k = 0; k < meterValues.size(); ++k)
-        meterValues[k].store (published[k], std::memory_order_relaxed);
+    meterValues.inputPeak = engine.inputPeak;
+    meterValues.outputPeak = engine.outputPeak;
+    meterValues.maxReductionDb = engine.maxReductionDb;
+    meterValues.maxResCutDb = engine.maxResCutDb;
+    meterValues.loudnessDeltaDb = engine.loudnessDeltaDb;
+    meterValues.gainMatchDb = engine.gainMatchDb;
 }
 
 juce::AudioProcessorParameter* KeluAudioProcessor::getBypassParameter() const
@@ -147,6 +151,24 @@ bool KeluAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 juce::AudioProcessorEditor* KeluAudioProcessor::createEditor()
 {
     return new KeluAudioProcessorEditor (*this);
+}
+
+KeluAudioProcessor::UiSettings KeluAudioProcessor::getUiSettings() const
+{
+    return uiSettings.get();
+}
+
+void KeluAudioProcessor::setUiSettings (const UiSettings& settings, bool persist)
+{
+    uiSettings.set (settings);
+    if (persist && persistUiDefaults)
+        kelu::UiSettingsStore::saveToFile (uiSettings.get());
+}
+
+void KeluAudioProcessor::loadUiDefaults()
+{
+    if (persistUiDefaults)
+        uiSettings.loadFromFile();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

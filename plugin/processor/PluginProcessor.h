@@ -9,29 +9,28 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "KeluDSP.h"
+#include "CompareSlots.h"
+#include "PresetReference.h"
 #include "SteppedParameter.h"
+#include "UiSettings.h"
 
-// Threads. The audio thread runs only the block step (`render`, `processBlock`,
-// `processBlockBypassed`) and `parameters`; it takes no lock and allocates nothing. Everything
-// else that reads or writes the compare slots, the user preset reference, the undo history or
+// Threads, and who may call what:
+// - Audio thread: the block step (`render`, `processBlock`, `processBlockBypassed`) and
+//   `parameters`. It takes no lock and allocates nothing.
+// - Any thread: the host's program and state calls (`setCurrentProgram`, `getCurrentProgram`,
+//   `getStateInformation`, `setStateInformation`), the interface settings, and the const
+//   readers. A program change asked for by the host is only noted, and applied on the message
+//   thread (`handleHostRequests`) unless a state restored before then makes it void.
+// - Message thread only (asserted in debug builds): every operation that changes the sound, the
+//   presets, the compare slots or the undo history.
+// Everything that reads or writes the compare slots, the preset reference, the undo history or
 // the parameter tree's state holds `hostLock`, so a host may save and restore the state on its
-// own thread while the framework's message thread runs the editor and the parameter tree's
-// timer. A program change asked for by the host is only noted, on whatever thread it comes,
-// and applied on the message thread (`handleHostRequests`), unless a state restored before
-// then makes it void.
+// own thread while the message thread runs the editor and the parameter tree's timer.
 class KeluAudioProcessor : public juce::AudioProcessor,
                            private juce::Timer
 {
 public:
-    // Interface settings: window scale, text scale and the reverse link of text to window size.
-    struct UiSettings
-    {
-        float scale = 0.85f;
-        float textScale = 1.0f;
-        bool reverseLink = true;
-
-        UiSettings sanitised() const;
-    };
+    using UiSettings = kelu::UiSettings;
 
     KeluAudioProcessor();
     ~KeluAudioProcessor() override;
@@ -87,6 +86,8 @@ public:
     void switchAB();
     void copyActiveToOther();
     void varySound (float amount, juce::uint32 seed);
+    int getActiveSlot() const;
+    juce::ValueTree getSlot (int index) const; // a copy; invalid while empty
 
     // User presets.
     static juce::File userPresetFolder();
@@ -94,19 +95,31 @@ public:
     bool saveUserPreset (const juce::String& name);
     bool loadUserPreset (const juce::File& file);
     bool deleteUserPreset (const juce::File& file);
+    bool isUserPresetActive() const;
+    juce::String getUserPresetName() const;                       // empty when none is active
+    std::array<float, numParameters> getUserPresetValues() const; // what the active user preset held
+
+    // Undo history: every parameter change is recorded; the processor's operations each open a
+    // step of their own, and the editor opens one on every mouse press.
+    const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
+    bool undo();
+    bool redo();
+    void beginUndoStep();
 
     // Interface settings.
-    static float effectiveTextScale (const UiSettings& settings);
+    static float effectiveTextScale (const UiSettings& settings) { return kelu::effectiveTextScale (settings); }
     UiSettings getUiSettings() const;
     void setUiSettings (const UiSettings& settings, bool persist);
     void loadUiDefaults();
     static bool persistUiDefaults; // while false the settings file is neither read nor written
 
-    juce::UndoManager undoManager { 30000, 30 };
+private:
+    juce::UndoManager undoManager { 30000, 30 }; // built before the parameter tree that records into it
+
+public:
     juce::AudioProcessorValueTreeState apvts;
-    std::array<std::atomic<float>, 6> meterValues {};
-    kelu::VisualData visualData;
-    std::atomic<int> currentProgram { 0 };
+    kelu::MeterValues meterValues;   // written by the audio thread after every block
+    kelu::VisualData visualData;     // written by the engine on the audio thread
 
 private:
     void timerCallback() override { handleHostRequests(); }
@@ -119,21 +132,12 @@ private:
     kelu::Engine engine;
     mutable juce::CriticalSection hostLock;              // never taken on the audio thread
     std::atomic<int> pendingProgram { -1 };              // asked for by the host, not yet applied
-    mutable juce::SpinLock uiLock;
-    UiSettings uiSettings;
+    kelu::PresetReference presetReference;
+    kelu::CompareSlots compareSlots;
+    kelu::UiSettingsStore uiSettings;
     std::array<std::atomic<float>*, numParameters> rawValues {};
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::vector<kelu::SteppedParameter*> steppedParameters; // the switches and choices
-
-public:
-    // Read by the editor on the message thread.
-    bool userPresetActive = false;
-    juce::String userPresetName;
-    std::array<float, numParameters> userPresetValues {};
-    juce::ValueTree slots[2];
-    int activeSlot = 0;
-
-private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeluAudioProcessor)
 };

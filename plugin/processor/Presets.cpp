@@ -1,27 +1,17 @@
-// Factory presets as the host's program list: applying one, and telling whether the
-// current sound still matches the active preset.
+// The processor's preset operations: factory presets (also the host's program list) and
+// user presets, each applied as one undo step, and the modified test against the active one.
 #include "FactoryPresets.h"
 #include "PluginProcessor.h"
-#include "SteppedParameter.h"
-
-namespace
-{
-    int clampPreset (int index) { return juce::jlimit (0, kelu::numFactoryPresets - 1, index); }
-
-    constexpr float modifiedTolerance = 0.025f; // real units
-}
+#include "UserPresetFiles.h"
 
 juce::StringArray KeluAudioProcessor::presetNames()
 {
-    juce::StringArray names;
-    for (const auto& preset : kelu::factoryPresets())
-        names.add (preset.name);
-    return names;
+    return kelu::PresetReference::factoryNames();
 }
 
 juce::String KeluAudioProcessor::presetCategory (int index)
 {
-    return kelu::factoryPresets()[clampPreset (index)].category;
+    return kelu::PresetReference::factoryCategory (index);
 }
 
 void KeluAudioProcessor::applyPreset (int index)
@@ -32,21 +22,21 @@ void KeluAudioProcessor::applyPreset (int index)
 
 void KeluAudioProcessor::loadPreset (int index)
 {
-    const int i = clampPreset (index);
+    JUCE_ASSERT_MESSAGE_THREAD
+    const int program = kelu::PresetReference::clampProgram (index);
     {
         const juce::ScopedLock lock (hostLock);
         recordUndoStep(); // earlier changes stay in the step they belong to
         undoManager.beginNewTransaction ("Preset");
-        userPresetActive = false;
-        userPresetName.clear();
+        presetReference.clearUser();
 
-        const auto values = kelu::realValues (kelu::factoryPresets()[i].params);
+        const auto values = kelu::PresetReference::factoryValues (program);
         for (int k = 0; k < numParameters; ++k)
             if (kelu::isPresetParameter (k))
                 setRealValue (k, values[(size_t) k]);
 
         recordUndoStep();
-        currentProgram.exchange (i);
+        presetReference.setProgram (program);
     }
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
@@ -54,32 +44,13 @@ void KeluAudioProcessor::loadPreset (int index)
 bool KeluAudioProcessor::isPresetModified() const
 {
     const juce::ScopedLock lock (hostLock);
-    const auto current = currentRawValues();
-    const auto changed = [&] (int k, float reference) {
-        return std::abs (current[(size_t) k] - reference) > modifiedTolerance;
-    };
-
-    if (userPresetActive)
-    {
-        for (int k = 0; k < numParameters; ++k)
-            if (kelu::isSoundParameter (k) && changed (k, userPresetValues[(size_t) k]))
-                return true;
-        return false;
-    }
-
-    const auto reference = kelu::realValues (kelu::factoryPresets()[clampPreset (currentProgram.load())].params);
-    for (int k = 0; k < numParameters; ++k)
-        if (kelu::isPresetParameter (k) && changed (k, reference[(size_t) k]))
-            return true;
-    return false;
+    return presetReference.isModified (currentRawValues());
 }
 
 juce::String KeluAudioProcessor::currentPresetName() const
 {
     const juce::ScopedLock lock (hostLock);
-    if (userPresetActive)
-        return userPresetName;
-    return kelu::factoryPresets()[clampPreset (currentProgram.load())].name;
+    return presetReference.name();
 }
 
 int KeluAudioProcessor::getNumPrograms()
@@ -91,7 +62,7 @@ int KeluAudioProcessor::getCurrentProgram()
 {
     // A host that has just asked for a program reads that program back.
     const int pending = pendingProgram.load();
-    return pending >= 0 ? pending : currentProgram.load();
+    return pending >= 0 ? pending : presetReference.program();
 }
 
 void KeluAudioProcessor::setCurrentProgram (int index)
@@ -99,11 +70,17 @@ void KeluAudioProcessor::setCurrentProgram (int index)
     // Hosts call this on the audio thread, on their own threads, and while they restore a
     // session (around the state, in either order). Noting it is all that is safe everywhere;
     // the message thread applies it unless a state restored in the meantime voids it.
-    pendingProgram.store (clampPreset (index));
+    pendingProgram.store (kelu::PresetReference::clampProgram (index));
+}
+
+const juce::String KeluAudioProcessor::getProgramName (int index)
+{
+    return kelu::PresetReference::factoryNames()[kelu::PresetReference::clampProgram (index)];
 }
 
 void KeluAudioProcessor::handleHostRequests()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // Every request is applied, the current program too: choosing it again is how a user
     // drops their edits. (The VST3 wrapper itself passes on only a program that differs from
     // the current one, so a host echoing back a restored state's program changes nothing.)
@@ -125,7 +102,69 @@ void KeluAudioProcessor::handleHostRequests()
     }
 }
 
-const juce::String KeluAudioProcessor::getProgramName (int index)
+juce::File KeluAudioProcessor::userPresetFolder()
 {
-    return kelu::factoryPresets()[clampPreset (index)].name;
+    return kelu::userPresetFolder();
+}
+
+juce::Array<juce::File> KeluAudioProcessor::userPresetFiles()
+{
+    return kelu::userPresetFiles();
+}
+
+bool KeluAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedLock lock (hostLock);
+    const auto file = kelu::writeUserPreset (name, captureSound());
+    if (file == juce::File())
+        return false;
+
+    presetReference.setUser (file.getFileNameWithoutExtension(), currentRawValues());
+    return true;
+}
+
+bool KeluAudioProcessor::loadUserPreset (const juce::File& file)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedLock lock (hostLock);
+    const auto sound = kelu::readUserPreset (file);
+    if (! sound.isValid())
+        return false;
+
+    recordUndoStep(); // earlier changes stay in the step they belong to
+    undoManager.beginNewTransaction ("User preset");
+    applySound (sound);
+    presetReference.setUser (file.getFileNameWithoutExtension(), currentRawValues());
+    return true;
+}
+
+bool KeluAudioProcessor::deleteUserPreset (const juce::File& file)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedLock lock (hostLock);
+    if (! kelu::trashUserPreset (file))
+        return false; // the preset stays, and so does the reference to it
+
+    if (presetReference.isUserActive() && file.getFileNameWithoutExtension() == presetReference.userName())
+        presetReference.clearUser();
+    return true;
+}
+
+bool KeluAudioProcessor::isUserPresetActive() const
+{
+    const juce::ScopedLock lock (hostLock);
+    return presetReference.isUserActive();
+}
+
+juce::String KeluAudioProcessor::getUserPresetName() const
+{
+    const juce::ScopedLock lock (hostLock);
+    return presetReference.isUserActive() ? presetReference.userName() : juce::String();
+}
+
+std::array<float, numParameters> KeluAudioProcessor::getUserPresetValues() const
+{
+    const juce::ScopedLock lock (hostLock);
+    return presetReference.userValues();
 }

@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "PluginProcessor.h"
 #include "SafeXml.h"
+#include "UserPresetFiles.h"
 
 #include <cmath>
 
@@ -11,31 +12,9 @@ namespace
 {
     constexpr int schema = 4;
     const juce::Identifier stateType { "KELU_STATE" }; // the parameter tree's type
-    const juce::Identifier soundType { "KELU_SOUND" };
-
-    int clampPreset (int index) { return juce::jlimit (0, kelu::numFactoryPresets - 1, index); }
 
     // A user preset name longer than a legal file name cannot name one of our files.
     constexpr int maxUserPresetName = 128;
-
-    // A compare slot as the plug-in uses it: the sound parameters that hold finite numbers, and
-    // its slot number. Anything else a foreign state carries is left out, so that whatever the
-    // plug-in writes back stays small and loads again.
-    juce::ValueTree cleanSlot (const juce::ValueTree& stored, int slot)
-    {
-        juce::ValueTree sound (soundType);
-        for (int k = 0; k < numParameters; ++k)
-        {
-            const auto* value = kelu::isSoundParameter (k) ? stored.getPropertyPointer (ids[k]) : nullptr;
-            if (value == nullptr)
-                continue;
-            const double v = kelu::toNumber (*value);
-            if (std::isfinite (v))
-                sound.setProperty (ids[k], v, nullptr);
-        }
-        sound.setProperty ("slot", slot, nullptr);
-        return sound;
-    }
 }
 
 void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -43,21 +22,12 @@ void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const juce::ScopedLock lock (hostLock);
     auto state = apvts.copyState();
     state.setProperty ("schema", schema, nullptr);
-    state.setProperty ("factoryPreset", currentProgram.load(), nullptr);
-    state.setProperty ("userPreset", userPresetActive ? userPresetName : juce::String(), nullptr);
-    state.setProperty ("abActive", activeSlot, nullptr);
+    state.setProperty ("factoryPreset", presetReference.program(), nullptr);
+    state.setProperty ("userPreset", presetReference.isUserActive() ? presetReference.userName() : juce::String(),
+                       nullptr);
+    compareSlots.writeTo (state);
 
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        if (slots[slot].isValid())
-        {
-            auto copy = slots[slot].createCopy();
-            copy.setProperty ("slot", slot, nullptr);
-            state.appendChild (copy, nullptr);
-        }
-    }
-
-    const auto ui = getUiSettings();
+    const auto ui = uiSettings.get();
     state.setProperty ("uiSize", (double) ui.scale, nullptr);
     state.setProperty ("uiText", (double) ui.textScale, nullptr);
     state.setProperty ("uiReverseLink", ui.reverseLink, nullptr);
@@ -119,31 +89,22 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (stored.hasProperty ("uiSize"))
     {
-        UiSettings ui;
+        kelu::UiSettings ui;
         ui.scale = (float) kelu::toNumber (stored.getProperty ("uiSize", 0.85));
         ui.textScale = (float) kelu::toNumber (stored.getProperty ("uiText", 1.0));
         ui.reverseLink = stored.getProperty ("uiReverseLink", true);
         setUiSettings (ui, false);
     }
 
-    const int preset = clampPreset (stored.getProperty ("factoryPreset", 0));
+    const int preset = kelu::PresetReference::clampProgram (stored.getProperty ("factoryPreset", 0));
     restored.setProperty ("factoryPreset", preset, nullptr);
-    currentProgram.exchange (preset);
+    presetReference.setProgram (preset);
 
     for (int i = restored.getNumChildren(); --i >= 0;)
-        if (restored.getChild (i).hasType (soundType))
+        if (restored.getChild (i).hasType (kelu::soundType))
             restored.removeChild (i, nullptr);
 
-    slots[0] = slots[1] = juce::ValueTree();
-    activeSlot = (int) stored.getProperty ("abActive", 0) > 0 ? 1 : 0;
-    for (const auto& child : stored)
-    {
-        if (! child.hasType (soundType))
-            continue;
-        const int slot = child.getProperty ("slot", -1);
-        if (slot == 0 || slot == 1)
-            slots[slot] = cleanSlot (child, slot);
-    }
+    compareSlots.readFrom (stored);
 
     // A parameter whose real value already equals the restored one can still hold a normalised
     // value a hair away, which the tree would leave as it is; the host must read exactly what the
@@ -161,24 +122,22 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     apvts.replaceState (restored);
 
     // The user preset reference comes back only from a file that still exists.
-    userPresetActive = false;
-    userPresetName.clear();
+    presetReference.clearUser();
     const auto name = stored.getProperty ("userPreset").toString();
     if (name.isNotEmpty() && name.length() <= maxUserPresetName)
     {
-        const auto file = userPresetFolder().getChildFile (juce::File::createLegalFileName (name) + ".kelupreset");
-        const auto presetXml = kelu::parseXmlFile (file);
-        if (presetXml != nullptr && presetXml->hasTagName (soundType))
+        const auto presetXml = kelu::parseXmlFile (kelu::userPresetFile (name));
+        if (presetXml != nullptr && presetXml->hasTagName (kelu::soundType))
         {
-            userPresetActive = true;
-            userPresetName = name;
+            kelu::PresetReference::Values reference {};
             for (int k = 0; k < numParameters; ++k)
             {
-                auto* param = apvts.getParameter (ids[k]);
+                auto* param = apvts.getParameter (ids[(size_t) k]);
                 const float fallback = param != nullptr ? param->convertFrom0to1 (param->getDefaultValue()) : 0.0f;
-                const auto stored = (float) kelu::parseNumber (presetXml->getStringAttribute (ids[k], "nan"));
-                userPresetValues[(size_t) k] = std::isfinite (stored) ? stored : fallback;
+                const auto value = (float) kelu::parseNumber (presetXml->getStringAttribute (ids[(size_t) k], "nan"));
+                reference[(size_t) k] = std::isfinite (value) ? value : fallback;
             }
+            presetReference.setUser (name, reference);
         }
     }
 }

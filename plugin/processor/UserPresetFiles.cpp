@@ -1,9 +1,13 @@
-// User presets: "KELU_SOUND" files in a folder under the user's home directory.
-#include "PluginProcessor.h"
+// User preset files: the folder, listing, writing, reading and moving to the trash.
+#include "UserPresetFiles.h"
+
+#include <filesystem>
+
 #include "SafeXml.h"
 #include "Trash.h"
 
-#include <filesystem>
+namespace kelu
+{
 
 namespace
 {
@@ -36,13 +40,13 @@ namespace
     }
 }
 
-juce::File KeluAudioProcessor::userPresetFolder()
+juce::File userPresetFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
         .getChildFile ("Library/Audio/Presets/Tarnwick Audio/KELU");
 }
 
-juce::Array<juce::File> KeluAudioProcessor::userPresetFiles()
+juce::Array<juce::File> userPresetFiles()
 {
     auto files = userPresetFolder().findChildFiles (juce::File::findFiles, false, "*" + presetExtension,
                                                      juce::File::FollowSymlinks::yes);
@@ -51,69 +55,51 @@ juce::Array<juce::File> KeluAudioProcessor::userPresetFiles()
     return files;
 }
 
-bool KeluAudioProcessor::saveUserPreset (const juce::String& name)
+juce::File userPresetFile (const juce::String& name)
 {
-    const juce::ScopedLock lock (hostLock);
+    return userPresetFolder().getChildFile (juce::File::createLegalFileName (name) + presetExtension);
+}
+
+juce::File writeUserPreset (const juce::String& name, const juce::ValueTree& sound)
+{
     const auto cleaned = juce::File::createLegalFileName (name.trim()).substring (0, maxNameLength);
     if (cleaned.isEmpty())
-        return false;
+        return {};
 
     const auto folder = userPresetFolder();
     if (! folder.createDirectory())
-        return false;
+        return {};
 
     const auto file = folder.getChildFile (cleaned + presetExtension);
     if (! liesInside (file, folder))
-        return false;
+        return {};
 
-    auto sound = captureSound();
-    sound.setProperty ("name", cleaned, nullptr);
-    sound.setProperty ("plugin", "Tarnwick KELU", nullptr);
-    sound.setProperty ("schema", 4, nullptr);
+    auto document = sound.createCopy();
+    document.setProperty ("name", cleaned, nullptr);
+    document.setProperty ("plugin", "Tarnwick KELU", nullptr);
+    document.setProperty ("schema", 4, nullptr);
 
-    const auto xml = sound.createXml();
+    const auto xml = document.createXml();
     if (xml == nullptr || ! xml->writeTo (file))
-        return false;
-
-    userPresetActive = true;
-    userPresetName = cleaned;
-    userPresetValues = currentRawValues();
-    return true;
+        return {};
+    return file;
 }
 
-bool KeluAudioProcessor::loadUserPreset (const juce::File& file)
+juce::ValueTree readUserPreset (const juce::File& file)
 {
-    const juce::ScopedLock lock (hostLock);
-    const auto xml = kelu::parseXmlFile (file);
+    const auto xml = parseXmlFile (file);
     if (xml == nullptr)
-        return false;
+        return {};
 
-    const auto sound = juce::ValueTree::fromXml (*xml);
-    if (! sound.hasType ("KELU_SOUND"))
-        return false;
-
-    recordUndoStep(); // earlier changes stay in the step they belong to
-    undoManager.beginNewTransaction ("User preset");
-    applySound (sound);
-    userPresetActive = true;
-    userPresetName = file.getFileNameWithoutExtension();
-    userPresetValues = currentRawValues();
-    return true;
+    auto sound = juce::ValueTree::fromXml (*xml);
+    return sound.hasType ("KELU_SOUND") ? sound : juce::ValueTree();
 }
 
-bool KeluAudioProcessor::deleteUserPreset (const juce::File& file)
+bool trashUserPreset (const juce::File& file)
 {
-    const juce::ScopedLock lock (hostLock);
     if (! liesInside (file, userPresetFolder()) || file.getFileExtension() != presetExtension)
         return false;
-
-    if (! kelu::moveToTrash (file))
-        return false; // the preset stays, and so does the reference to it
-
-    if (userPresetActive && file.getFileNameWithoutExtension() == userPresetName)
-    {
-        userPresetActive = false;
-        userPresetName.clear();
-    }
-    return true;
+    return moveToTrash (file);
 }
+
+} // namespace kelu

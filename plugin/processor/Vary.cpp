@@ -1,0 +1,57 @@
+// Vary: which parameters move, by how much, and the occasional character change.
+#include "Vary.h"
+
+namespace kelu
+{
+
+namespace
+{
+    // Varied every time, with their span factor.
+    const char* const always[] = { "warmth", "tone", "drive", "driveFocus", "lowGain", "midGain", "midFreq", "highGain",
+                                   "threshold", "attack", "release", "ottTime", "ottUp", "resFocus", "airFreq", "width" };
+    constexpr float warmthSpan = 0.6f, alwaysSpan = 1.0f;
+
+    // Varied only while in use, that is while their magnitude is above the activity threshold.
+    const char* const ifActive[] = { "compression", "ott", "resonance", "air", "motionAmount", "lfoDepth", "envDepth" };
+    constexpr float ifActiveSpan = 0.8f, activityThreshold = 0.5f;
+}
+
+void varySound (juce::AudioProcessorValueTreeState& parameters, float amount, juce::uint32 seed)
+{
+    juce::Random random ((juce::int64) seed);
+    amount = juce::jlimit (0.0f, 1.0f, std::isfinite (amount) ? amount : 0.0f);
+
+    const auto nudge = [&] (juce::RangedAudioParameter& param, float span) {
+        const float v = param.getValue();
+        const float r = random.nextFloat();
+        param.beginChangeGesture();
+        param.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (2.0f * r - 1.0f) * amount * span + v));
+        param.endChangeGesture();
+    };
+
+    for (const auto* id : always)
+        if (auto* param = parameters.getParameter (id))
+            nudge (*param, juce::String (id) == "warmth" ? warmthSpan : alwaysSpan);
+
+    for (const auto* id : ifActive)
+    {
+        auto* param = parameters.getParameter (id);
+        if (param != nullptr && std::abs (parameters.getRawParameterValue (id)->load()) > activityThreshold)
+            nudge (*param, ifActiveSpan);
+    }
+
+    // Now and then a different character, either of the two others with equal chance.
+    if (random.nextFloat() < amount)
+    {
+        if (auto* character = parameters.getParameter ("character"))
+        {
+            const int current = (int) character->convertFrom0to1 (character->getValue());
+            const int step = random.nextInt (2);
+            character->beginChangeGesture();
+            character->setValueNotifyingHost (character->convertTo0to1 ((float) ((current + 1 + step) % 3)));
+            character->endChangeGesture();
+        }
+    }
+}
+
+} // namespace kelu
