@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P (HostRates, EngineLatency,
                                              LatencyCase { 4000.0, 12, 80 },   // raised to 8000 Hz
                                              LatencyCase { 1.0e6, 576, 3840 }, // lowered to 384000 Hz
                                              LatencyCase { 96000.0, 144, 960 }),
-                          [] (const auto& info) { return std::to_string ((long) info.param.hostRate) + "Hz"; });
+                          [] (const auto& test) { return std::to_string ((long) test.param.hostRate) + "Hz"; });
 
 // Bypass (after its ramp) delays the input by exactly the latency, at any block size.
 TEST (Engine, BypassIsAPureDelayOfTheLatency)

@@ -139,7 +139,9 @@ TEST_F (HostRequests, ProgramChangesAroundARestoredState)
         EXPECT_EQ (values == saved, order.sameAsSaved);
         EXPECT_EQ (fresh.getCurrentProgram(), order.programAfter >= 0 ? order.programAfter : 13);
         if (! order.sameAsSaved)
+        {
             EXPECT_FALSE (fresh.isPresetModified());
+        }
     }
 }
 

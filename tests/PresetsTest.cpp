@@ -31,7 +31,9 @@ TEST_F (Presets, TableShape)
             auto* param = processor.apvts.getParameter (ids[k]);
             const auto& range = param->getNormalisableRange();
             if (k != kelu::param::palette)
+            {
                 EXPECT_NEAR (range.snapToLegalValue (values[(size_t) k]), values[(size_t) k], 1e-4f) << ids[k];
+            }
         }
         for (int j = 0; j < i; ++j)
             EXPECT_NE (values, kelu::realValues (kelu::factoryPresets()[j].params))

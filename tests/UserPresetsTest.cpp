@@ -71,7 +71,9 @@ TEST_F (UserPresets, PathLikeNamesNeverLeaveTheFolder)
             EXPECT_TRUE (f.isAChildOf (KeluAudioProcessor::userPresetFolder()) || f.isAChildOf (trash))
                 << name << ": " << f.getFullPathName();
         if (saved)
+        {
             EXPECT_TRUE (processor.deleteUserPreset (KeluAudioProcessor::userPresetFiles().getFirst())) << name;
+        }
     }
     EXPECT_FALSE (home.getParentDirectory().getChildFile ("x.kelupreset").exists());
 }

@@ -201,7 +201,9 @@ TEST_F (Vst3Session, ProgramChangesReachTheHostsView)
         reference.applyPreset (program);
         for (int k = 0; k < numParameters; ++k)
             if (kelu::isPresetParameter (k))
+            {
                 EXPECT_EQ (hostView (*plugin)[(size_t) k], reference.getParameters()[k]->getValue()) << ids[k];
+            }
     }
 }
 

@@ -107,9 +107,9 @@ kelu::Parameters KeluAudioProcessor::blockParameters (bool bypassed) const
 {
     auto p = parameters();
 
-    if (auto* playHead = getPlayHead())
+    if (auto* host = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = host->getPosition())
         {
             p.bpm = position->getBpm().orFallback (120.0);
             p.ppqPosition = position->getPpqPosition().orFallback (-1.0);

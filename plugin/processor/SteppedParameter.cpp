@@ -4,9 +4,9 @@
 namespace kelu
 {
 
-SteppedParameter::SteppedParameter (const juce::ParameterID& id, const juce::String& name,
+SteppedParameter::SteppedParameter (const juce::ParameterID& id, const juce::String& parameterName,
                                     const juce::StringArray& itemsToUse, int defaultIndex, bool isSwitch)
-    : juce::RangedAudioParameter (id, name),
+    : juce::RangedAudioParameter (id, parameterName),
       items (itemsToUse),
       switchLike (isSwitch),
       range (0.0f, (float) juce::jmax (1, itemsToUse.size() - 1), 1.0f),

@@ -23,11 +23,11 @@ inline std::vector<float> noise (int numSamples, float amplitude, uint32_t seed 
     return out;
 }
 
-inline std::vector<float> sine (int numSamples, double hz, double rate, float amplitude)
+inline std::vector<float> sine (int numSamples, double hz, double sampleRateHz, float amplitude)
 {
     std::vector<float> out ((size_t) numSamples);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = amplitude * (float) std::sin (6.283185307179586 * hz * (double) i / rate);
+        out[i] = amplitude * (float) std::sin (6.283185307179586 * hz * (double) i / sampleRateHz);
     return out;
 }
 

@@ -31,7 +31,7 @@ namespace
     class BufferSource : public Source
     {
     public:
-        BufferSource (juce::AudioBuffer<float> b, double rate) : audio (std::move (b)), rate (rate) {}
+        BufferSource (juce::AudioBuffer<float> b, double sampleRateHz) : audio (std::move (b)), rate (sampleRateHz) {}
         int numChannels() const override { return audio.getNumChannels(); }
         double sampleRate() const override { return rate; }
         juce::int64 length() const override { return audio.getNumSamples(); }
@@ -51,7 +51,7 @@ namespace
     class Transport : public juce::AudioPlayHead
     {
     public:
-        Transport (double bpm, double rate) : bpm (bpm), rate (rate) {}
+        Transport (double tempo, double sampleRateHz) : bpm (tempo), rate (sampleRateHz) {}
         juce::Optional<PositionInfo> getPosition() const override
         {
             PositionInfo info;
