@@ -3,26 +3,25 @@
 
 namespace
 {
-    juce::File presetFile()
-    {
-        return KeluAudioProcessor::userPresetFolder().getChildFile ("Fuzz.kelupreset");
-    }
+juce::File presetFile()
+{
+    return KeluAudioProcessor::userPresetFolder().getChildFile ("Fuzz.kelupreset");
+}
 
-    // Seeds: preset files the plug-in writes itself.
-    void writeSeeds (const juce::File& folder)
+// Seeds: preset files the plug-in writes itself.
+void writeSeeds (const juce::File& folder)
+{
+    folder.createDirectory();
+    auto& p = kelufuzz::processor();
+    for (int preset : { 0, 22, 41, 61 })
     {
-        folder.createDirectory();
-        auto& p = kelufuzz::processor();
-        for (int preset : { 0, 22, 41, 61 })
-        {
-            p.applyPreset (preset);
-            const auto name = "Seed " + juce::String (preset);
-            p.saveUserPreset (name);
-            KeluAudioProcessor::userPresetFolder().getChildFile (name + ".kelupreset")
-                .copyFileTo (folder.getChildFile ("preset" + juce::String (preset) + ".kelupreset"));
-        }
+        p.applyPreset (preset);
+        const auto name = "Seed " + juce::String (preset);
+        p.saveUserPreset (name);
+        KeluAudioProcessor::userPresetFolder().getChildFile (name + ".kelupreset").copyFileTo (folder.getChildFile ("preset" + juce::String (preset) + ".kelupreset"));
     }
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

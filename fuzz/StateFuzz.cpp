@@ -3,30 +3,30 @@
 
 namespace
 {
-    // Seeds: real states of the plug-in in several situations.
-    void writeSeeds (const juce::File& folder)
-    {
-        folder.createDirectory();
-        auto& p = kelufuzz::processor();
-        const auto save = [&] (const juce::String& name) {
-            juce::MemoryBlock blob;
-            p.getStateInformation (blob);
-            folder.getChildFile (name).replaceWithData (blob.getData(), blob.getSize());
-        };
+// Seeds: real states of the plug-in in several situations.
+void writeSeeds (const juce::File& folder)
+{
+    folder.createDirectory();
+    auto& p = kelufuzz::processor();
+    const auto save = [&] (const juce::String& name) {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        folder.getChildFile (name).replaceWithData (blob.getData(), blob.getSize());
+    };
 
-        save ("default.state");
-        for (int preset : { 11, 29, 52 })
-        {
-            p.applyPreset (preset);
-            save ("preset" + juce::String (preset) + ".state");
-        }
-        p.switchAB();
-        p.varySound (0.5f, 42u);
-        p.setUiSettings ({ 1.2f, 1.3f, false }, false);
-        p.saveUserPreset ("Seed");
-        save ("slots-user-ui.state");
+    save ("default.state");
+    for (int preset : { 11, 29, 52 })
+    {
+        p.applyPreset (preset);
+        save ("preset" + juce::String (preset) + ".state");
     }
+    p.switchAB();
+    p.varySound (0.5f, 42u);
+    p.setUiSettings ({ 1.2f, 1.3f, false }, false);
+    p.saveUserPreset ("Seed");
+    save ("slots-user-ui.state");
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

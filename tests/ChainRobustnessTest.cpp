@@ -65,13 +65,13 @@ TEST (Engine, SameBlocksGiveBitIdenticalOutput)
 
 struct FloatRange
 {
-    float kelu::Parameters::* member;
+    float kelu::Parameters::*member;
     float min, max;
 };
 
 struct IntRange
 {
-    int kelu::Parameters::* member;
+    int kelu::Parameters::*member;
     int min, max;
 };
 
@@ -84,13 +84,11 @@ std::vector<FloatRange> floatRanges()
     return r;
 }
 
-const IntRange intRanges[] = { { &kelu::Parameters::character, 0, 2 }, { &kelu::Parameters::lfoShape, 0, 6 },
-                               { &kelu::Parameters::lfoRate, 0, 7 },   { &kelu::Parameters::lfoTarget, 0, 9 },
-                               { &kelu::Parameters::envTarget, 0, 9 } };
+const IntRange intRanges[] = { { &kelu::Parameters::character, 0, 2 }, { &kelu::Parameters::lfoShape, 0, 6 }, { &kelu::Parameters::lfoRate, 0, 7 }, { &kelu::Parameters::lfoTarget, 0, 9 }, { &kelu::Parameters::envTarget, 0, 9 } };
 
-bool kelu::Parameters::* const switches[] = { &kelu::Parameters::motion, &kelu::Parameters::safety,
-                                              &kelu::Parameters::gainMatch, &kelu::Parameters::delta,
-                                              &kelu::Parameters::playing };
+bool kelu::Parameters::*const switches[] = { &kelu::Parameters::motion, &kelu::Parameters::safety,
+                                             &kelu::Parameters::gainMatch, &kelu::Parameters::delta,
+                                             &kelu::Parameters::playing };
 
 // Every parameter at one end of its range; switches all on (bypass stays off) or all off.
 kelu::Parameters extreme (bool top)
@@ -145,7 +143,8 @@ juce::AudioBuffer<float> harshSignal (int channels, int n)
     return b;
 }
 
-class WholeChain : public ::testing::TestWithParam<double> {};
+class WholeChain : public ::testing::TestWithParam<double>
+{};
 
 // Each setting for 0.25 s in turn, so every change also ramps from the previous extreme.
 TEST_P (WholeChain, StaysFiniteForEverySettingBlockSizeAndLayout)

@@ -130,8 +130,8 @@ TEST (Colour, DriveAddsHarmonics)
     for (int character : { 0, 1, 2 })
     {
         p.character = character;
-        EXPECT_GT (measure (p, 3), 1e-2) << character;   // above -40 dB
-        EXPECT_GT (measure (p, 2), 1e-3) << character;   // above -60 dB
+        EXPECT_GT (measure (p, 3), 1e-2) << character; // above -40 dB
+        EXPECT_GT (measure (p, 2), 1e-3) << character; // above -60 dB
     }
 
     p.warmth = 0.0f;
@@ -178,7 +178,11 @@ double largestAliasDb (int character, float amplitude)
 
 TEST (Colour, AliasingStaysBelowMinus80dB)
 {
-    struct Case { int character; float amplitude; };
+    struct Case
+    {
+        int character;
+        float amplitude;
+    };
     for (const auto c : { Case { 0, 0.25f }, Case { 0, 0.1f }, Case { 1, 0.1f }, Case { 2, 0.1f }, Case { 2, 0.5f } })
     {
         const double db = largestAliasDb (c.character, c.amplitude);

@@ -8,8 +8,8 @@
 #include "support/DynamicsFixture.h"
 #include "support/EngineRun.h"
 
-using kelutest::Dynamics;
 using kelutest::dbToGain;
+using kelutest::Dynamics;
 using kelutest::frameFor;
 using kelutest::gainToDb;
 using kelutest::neutralChain;
@@ -36,9 +36,9 @@ TEST (Compressor, SettlesOnTheHardKneeCurveScaledByTheAmount)
         { 12.0f, 100.0f, 100.0f, 3.0f, 24.0f, 22.0f, -19.0f },
         { 4.0f, 25.0f, 100.0f, 0.0f, 12.0f, 4.5f, -4.5f }, // amount sqrt(0.25)
         { 2.0f, 100.0f, 50.0f, 0.0f, 12.0f, 6.0f * amountAtHalfWarmth, -6.0f * amountAtHalfWarmth },
-        { 4.0f, 100.0f, 100.0f, 0.0f, -6.0f, 0.0f, 0.0f },   // below the threshold
-        { 1.0f, 100.0f, 100.0f, 6.0f, 12.0f, 0.0f, 6.0f },   // ratio 1: makeup only
-        { 1.0f, 25.0f, 100.0f, 6.0f, 12.0f, 0.0f, 3.0f },    // makeup scaled by the amount
+        { 4.0f, 100.0f, 100.0f, 0.0f, -6.0f, 0.0f, 0.0f }, // below the threshold
+        { 1.0f, 100.0f, 100.0f, 6.0f, 12.0f, 0.0f, 6.0f }, // ratio 1: makeup only
+        { 1.0f, 25.0f, 100.0f, 6.0f, 12.0f, 0.0f, 3.0f },  // makeup scaled by the amount
         { 1.0f, 100.0f, 100.0f, -6.0f, 12.0f, 0.0f, -6.0f },
     };
 
@@ -59,7 +59,7 @@ TEST (Compressor, SettlesOnTheHardKneeCurveScaledByTheAmount)
             out = d.step ({ 0.25f, -0.5f }, { -0.5f * level, level });
 
         const std::string what = "ratio " + std::to_string (c.ratio) + ", amount " + std::to_string (c.compression)
-                               + ", warmth " + std::to_string (c.warmth) + ", makeup " + std::to_string (c.makeup);
+                                 + ", warmth " + std::to_string (c.warmth) + ", makeup " + std::to_string (c.makeup);
         EXPECT_NEAR (d.compressor.reductionDb(), c.reductionDb, 0.01f) << what;
         EXPECT_NEAR (d.compressor.levelDb(), -20.0f + c.overDb, 0.01f) << what;
         EXPECT_NEAR (gainToDb (d.compGain), c.gainDb, 0.01f) << what;

@@ -9,8 +9,8 @@
 #include "support/DynamicsFixture.h"
 #include "support/Signals.h"
 
-using kelutest::Dynamics;
 using kelutest::dbToGain;
+using kelutest::Dynamics;
 using kelutest::gainToDb;
 using kelutest::lookahead;
 using kelutest::makeBuffer;

@@ -30,7 +30,8 @@ struct LatencyCase
 
 void PrintTo (const LatencyCase& c, std::ostream* os) { *os << c.hostRate << " Hz"; }
 
-class EngineLatency : public ::testing::TestWithParam<LatencyCase> {};
+class EngineLatency : public ::testing::TestWithParam<LatencyCase>
+{};
 
 TEST_P (EngineLatency, IsOversamplerPlusLookaheadPlusTape)
 {
@@ -121,7 +122,7 @@ struct TargetCase
 {
     const char* what;
     std::function<void (kelu::Parameters&)> change;
-    float kelu::Frame::* member;
+    float kelu::Frame::*member;
     float expected;
 };
 

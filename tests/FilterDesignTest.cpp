@@ -22,9 +22,12 @@ double measuredGainDb (const kelu::Coefficients& c, double hz, double rate)
     for (int i = 0; i < settle + measure; ++i)
     {
         double x;
-        if (hz <= 0.0) x = 1.0;
-        else if (hz >= rate / 2) x = (i % 2 == 0) ? 1.0 : -1.0;
-        else x = std::sin (kelu::twoPi * hz * i / rate);
+        if (hz <= 0.0)
+            x = 1.0;
+        else if (hz >= rate / 2)
+            x = (i % 2 == 0) ? 1.0 : -1.0;
+        else
+            x = std::sin (kelu::twoPi * hz * i / rate);
         const double y = section.process ((float) x);
         if (i >= settle)
         {

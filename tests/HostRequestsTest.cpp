@@ -54,7 +54,7 @@ TEST_F (HostRequests, SwitchesAndChoicesHoldOnlyTheirItems)
             EXPECT_EQ (real (ids[k]), item);
             EXPECT_EQ (stepped->getText (v, 64), stepped->items[(int) item]);
             EXPECT_EQ (stepped->getText (v, 0), stepped->items[(int) item]); // 0: no length limit
-            EXPECT_EQ (stepped->takeSnapped(), item / last != v); // the host hears of the item it chose
+            EXPECT_EQ (stepped->takeSnapped(), item / last != v);            // the host hears of the item it chose
         }
     }
 
@@ -189,9 +189,10 @@ TEST_F (HostRequests, ForeignStateSavesToSomethingThatLoadsAgain)
     // several times longer once written back with every non-ASCII character escaped.
     const juce::String wide = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), 1500);
     const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KELU_STATE schema=\"4\" userPreset=\"" + wide
-                    + "\"><PARAM id=\"drive\" value=\"77\"/>"
-                      "<KELU_SOUND slot=\"0\" drive=\"77\" warmth=\"nan\" note=\"" + wide + "\">"
-                      "<KELU_SOUND slot=\"1\"/></KELU_SOUND></KELU_STATE>";
+                      + "\"><PARAM id=\"drive\" value=\"77\"/>"
+                        "<KELU_SOUND slot=\"0\" drive=\"77\" warmth=\"nan\" note=\""
+                      + wide + "\">"
+                               "<KELU_SOUND slot=\"1\"/></KELU_SOUND></KELU_STATE>";
 
     // The framework's envelope: magic number, text length, the text and its terminator.
     juce::MemoryBlock foreign;

@@ -87,8 +87,7 @@ Stereo makeNoise (size_t numSamples, float amplitude)
     Stereo noise (numSamples);
     uint32_t state = 0x2545f491u;
 
-    const auto next = [&state, amplitude]
-    {
+    const auto next = [&state, amplitude] {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
@@ -148,8 +147,7 @@ Stereo process (kelutest::Lv2Host& host, const Stereo& input, int blockSize)
 // its parameters from; switches are Off and On.
 std::map<std::string, std::vector<std::string>> discreteParameterItems()
 {
-    const auto split = [] (const std::string& joined)
-    {
+    const auto split = [] (const std::string& joined) {
         std::vector<std::string> items;
 
         for (size_t start = 0;;)
@@ -324,7 +322,11 @@ TEST (KeluLv2, OutputParameterSetByHostRaisesLevelBy12dB)
 // hosts that run short blocks.
 TEST (KeluLv2, BypassOutputIsInputDelayedByReportedLatency)
 {
-    struct Case { int maxBlock; int blockSize; };
+    struct Case
+    {
+        int maxBlock;
+        int blockSize;
+    };
     const Case cases[] { { 512, 512 }, { 100, 100 }, { 512, 100 } };
 
     const auto input = makeNoise ((size_t) (3.0 * sampleRate), 0.5f);
@@ -363,7 +365,11 @@ TEST (KeluLv2, BypassOutputIsInputDelayedByReportedLatency)
 
 TEST (KeluLv2, LoadFailsCleanlyForMissingBundleOrUnknownUri)
 {
-    struct Case { std::string bundle; std::string uri; };
+    struct Case
+    {
+        std::string bundle;
+        std::string uri;
+    };
     const Case cases[] {
         { bundleDir + "-does-not-exist", pluginUri },
         { bundleDir, pluginUri + "-unknown" },

@@ -60,9 +60,9 @@ TEST (Lfo, RunsAtTheTempoAndNoteValue)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<RateCase> cases {
-        { 120.0, 3, 120.0, 2.0 },        // "1/4": 2 Hz
-        { 120.0, 7, 120.0, 0.125 },      // "4 Bars": 8 s
-        { 0.0, 3, 120.0, 2.0 },          // no tempo from the host
+        { 120.0, 3, 120.0, 2.0 },   // "1/4": 2 Hz
+        { 120.0, 7, 120.0, 0.125 }, // "4 Bars": 8 s
+        { 0.0, 3, 120.0, 2.0 },     // no tempo from the host
         { nan, 5, 120.0, 0.5 },
         { 5000.0, 3, 999.0, 999.0 / 60.0 },
         { 10.0, 0, 20.0, 20.0 / 60.0 / 0.125 },
@@ -232,7 +232,7 @@ TEST (Lfo, SquareOnVolumeAlternatesFullLevelAndMinus30Db)
 TEST (Lfo, ShapeValuesStayWithin0And1)
 {
     const float oddPhases[] = { 0.0f, 0.5f, 1.0f, -1.0e-9f, 0.99999994f, 1.0e9f, -7.25f,
-                               std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
     for (int shape = -2; shape <= 8; ++shape)
     {
         for (int i = -3000; i <= 3000; ++i)
@@ -247,7 +247,11 @@ TEST (Lfo, ShapeValuesStayWithin0And1)
         }
     }
 
-    struct Point { int shape; float phase, expected; };
+    struct Point
+    {
+        int shape;
+        float phase, expected;
+    };
     const uint32_t step1 = kelu::XorShift::step (kelu::XorShift::seed + 1u);
     for (const auto c : { Point { 0, 0.5f, 1.0f }, Point { 1, 0.25f, 0.5f }, Point { 2, 1.25f, 0.25f },
                           Point { 3, 0.25f, 0.75f }, Point { 4, 0.49f, 1.0f }, Point { 4, 0.5f, 0.0f },

@@ -10,8 +10,8 @@
 #include "support/EngineRun.h"
 #include "support/Signals.h"
 
-using kelutest::Dynamics;
 using kelutest::dbToGain;
+using kelutest::Dynamics;
 using kelutest::frameFor;
 using kelutest::gainToDb;
 using kelutest::neutralChain;
@@ -48,13 +48,13 @@ TEST (Multiband, MidBandGainFollowsItsLevel)
     const LawCase cases[] = {
         { -21.0f, 100.0f, 50.0f, 100.0f, 1.0f, 0.0f },
         { -11.0f, 100.0f, 50.0f, 100.0f, 1.0f, -8.0f },
-        { -11.0f, 25.0f, 50.0f, 50.0f, 1.0f, -2.0f },      // amount 0.5, depth 0.5
-        { -31.0f, 100.0f, 50.0f, 100.0f, 1.0f, 3.75f },    // 7.5 dB x upward 0.5
-        { -31.0f, 100.0f, 100.0f, 60.0f, 0.5f, 4.5f },     // detector scaled by the compressor gain
+        { -11.0f, 25.0f, 50.0f, 50.0f, 1.0f, -2.0f },   // amount 0.5, depth 0.5
+        { -31.0f, 100.0f, 50.0f, 100.0f, 1.0f, 3.75f }, // 7.5 dB x upward 0.5
+        { -31.0f, 100.0f, 100.0f, 60.0f, 0.5f, 4.5f },  // detector scaled by the compressor gain
         { -11.0f, 100.0f, 50.0f, 100.0f, 0.25f, -8.0f },
-        { -56.0f, 100.0f, 100.0f, 100.0f, 1.0f, 18.0f },   // lift capped at 18 dB
-        { -66.0f, 100.0f, 100.0f, 100.0f, 1.0f, 9.0f },    // gate half open
-        { -75.0f, 100.0f, 100.0f, 100.0f, 1.0f, 0.0f },    // gate closed
+        { -56.0f, 100.0f, 100.0f, 100.0f, 1.0f, 18.0f }, // lift capped at 18 dB
+        { -66.0f, 100.0f, 100.0f, 100.0f, 1.0f, 9.0f },  // gate half open
+        { -75.0f, 100.0f, 100.0f, 100.0f, 1.0f, 0.0f },  // gate closed
     };
 
     const double share = midBandShareAtNyquist();
@@ -136,7 +136,8 @@ TEST (Multiband, ABandWithDepthZeroStaysAtZeroDb)
     {
         auto p = neutralChain();
         p.ott = 100.0f;
-        (band == 0 ? p.ottLow : band == 1 ? p.ottMid : p.ottHigh) = 0.0f;
+        (band == 0 ? p.ottLow : band == 1 ? p.ottMid
+                                          : p.ottHigh) = 0.0f;
         Dynamics d (frameFor (p), useMultiband);
 
         for (size_t i = 0; i < left.size(); ++i)

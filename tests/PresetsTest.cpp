@@ -209,8 +209,7 @@ TEST_F (Vary, TouchesOnlyItsParametersAndActiveOnes)
         processor.varySound (1.0f, seed);
 
     for (const auto* id : neverVaried)
-        EXPECT_EQ (real (id), before[(size_t) std::distance (ids.begin(), std::find_if (ids.begin(), ids.end(), [&] (auto* s) {
-                                                        return juce::String (s) == id; }))])
+        EXPECT_EQ (real (id), before[(size_t) std::distance (ids.begin(), std::find_if (ids.begin(), ids.end(), [&] (auto* s) { return juce::String (s) == id; }))])
             << id;
     EXPECT_EQ (real ("compression"), before[kelu::param::compression]);
     EXPECT_NE (real ("ott"), 0.6f);

@@ -42,9 +42,12 @@ protected:
     {
         auto f = file (name);
         std::unique_ptr<juce::AudioFormat> format;
-        if (name.endsWith (".flac")) format = std::make_unique<juce::FlacAudioFormat>();
-        else if (name.endsWith (".aiff")) format = std::make_unique<juce::AiffAudioFormat>();
-        else format = std::make_unique<juce::WavAudioFormat>();
+        if (name.endsWith (".flac"))
+            format = std::make_unique<juce::FlacAudioFormat>();
+        else if (name.endsWith (".aiff"))
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
         std::unique_ptr<juce::AudioFormatWriter> writer (
             format->createWriterFor (f.createOutputStream().release(), rate, (unsigned) audio.getNumChannels(), bits, {}, 0));
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
@@ -58,8 +61,10 @@ protected:
             return {};
         juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        if (rate) *rate = reader->sampleRate;
-        if (bits) *bits = reader->usesFloatingPointData ? 32 : (int) reader->bitsPerSample;
+        if (rate)
+            *rate = reader->sampleRate;
+        if (bits)
+            *bits = reader->usesFloatingPointData ? 32 : (int) reader->bitsPerSample;
         return audio;
     }
 
@@ -84,7 +89,13 @@ protected:
 // of silence: the render is latency compensated and carries the tail.
 TEST_F (RenderTool, BypassRendersTheInputBackExactly)
 {
-    struct Case { const char* in; const char* out; int channels, bits; double rate; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+        int channels, bits;
+        double rate;
+    };
     const Case cases[] = {
         { "in24.wav", "out24.wav", 2, 24, 48000.0 },
         { "float.wav", "float-out.wav", 2, 32, 44100.0 },
@@ -194,7 +205,12 @@ TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
     const auto in = file ("in.wav").getFullPathName();
     const auto out = file ("out.wav").getFullPathName();
 
-    struct Case { juce::StringArray args; int exitCode; const char* message; };
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    };
     const Case cases[] = {
         { { file ("missing.wav").getFullPathName(), out }, 1, "no input file" },
         { { file ("text.wav").getFullPathName(), out }, 1, "cannot read" },
@@ -224,7 +240,8 @@ TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
         EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
         for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
             EXPECT_TRUE (f.getFileName().startsWith ("in") || f.getFileName() == "three.wav"
-                         || f.getFileName() == "text.wav") << f.getFileName();
+                         || f.getFileName() == "text.wav")
+                << f.getFileName();
     }
 }
 

@@ -11,8 +11,8 @@
 #include "support/EngineRun.h"
 #include "support/Signals.h"
 
-using kelutest::Dynamics;
 using kelutest::dbToGain;
+using kelutest::Dynamics;
 using kelutest::frameFor;
 using kelutest::gainToDb;
 using kelutest::neutralChain;
@@ -92,7 +92,7 @@ TEST (ResonanceSuppressor, ASineAtTheFocusIsCutInItsBand)
         }
 
         const std::string what = std::to_string (c.toneDb) + " dB, sensitivity " + std::to_string (c.sensitivity)
-                               + ", range " + std::to_string (c.maxCut);
+                                 + ", range " + std::to_string (c.maxCut);
         const float centre = d.resonance.cutDb (2);
         EXPECT_GE (centre, c.centreMin) << what;
         EXPECT_LE (centre, c.centreMax) << what;

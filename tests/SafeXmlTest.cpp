@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P (
                    R"(<!DOCTYPE KELU_SOUND [<!ENTITY a "&xa;">]><KELU_SOUND name="&a;"/>)", false },
         Document { "entities expanding each other",
                    R"(<!DOCTYPE KELU_SOUND [<!ENTITY a "&xb;&xb;&xb;&xb;"> <!ENTITY b "&xc;&xc;&xc;&xc;">]>)"
-                   R"(<KELU_SOUND name="&a;"/>)", false },
+                   R"(<KELU_SOUND name="&a;"/>)",
+                   false },
         Document { "any document type", "<!DOCTYPE KELU_STATE><KELU_STATE/>", false },
         Document { "processing instruction followed by text inside an element",
                    "<KELU_STATE><PARAM/><?x?>text</KELU_STATE>", false },
@@ -115,15 +116,18 @@ INSTANTIATE_TEST_SUITE_P (
         Document { "a lone surrogate in a name, as the framework's writer escapes it",
                    "<KELU_STATE userPreset=\"a&#55296;b\"/>", true },
         Document { "header, self-closing and empty elements",
-                   R"(<?xml version="1.0" encoding="UTF-8"?>)" "\r\n"
+                   R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                   "\r\n"
                    R"(<KELU_STATE schema="4"><PARAM id="drive" value="1"/><KELU_SOUND slot="0"></KELU_SOUND></KELU_STATE>)",
                    true },
         Document { "markup characters, references and UTF-8 inside quoted values",
                    R"(<KELU_SOUND name='a > b' note="&lt;x/&gt; &amp;&quot;&apos;&#233;&#xE9;&#1114111;" )"
-                   "other=\"/>\"\n\ttext=\"\xc3\xa9\xf0\x9f\x8e\xb8\"/>", true },
+                   "other=\"/>\"\n\ttext=\"\xc3\xa9\xf0\x9f\x8e\xb8\"/>",
+                   true },
         Document { "comments and character data holding tags",
                    "<KELU_STATE><!-- <!DOCTYPE x> " + times (100, "<a>") + " -->"
-                   "<PARAM><![CDATA[ <!ENTITY b> " + times (100, "<b>") + " ]]></PARAM></KELU_STATE>",
+                                                                           "<PARAM><![CDATA[ <!ENTITY b> "
+                       + times (100, "<b>") + " ]]></PARAM></KELU_STATE>",
                    true }));
 
 // The envelope's length covers the text, so the parser must never stop early at a NUL inside it.
@@ -146,10 +150,19 @@ TEST (OutsideXmlFile, OverAMegabyteIsRefusedUnread)
 TEST (OutsideNumbers, ReadAsTheCLocaleReadsThem)
 {
     const std::pair<const char*, double> cases[] = {
-        { "90.0", 90.0 }, { " -26.5", -26.5 }, { "+4", 4.0 }, { "2e3", 2000.0 }, { "1.5x", 1.5 },
-        { "abc", 0.0 }, { "", 0.0 }, { "1e999", INFINITY }, { "-1e999", -INFINITY }, { "1e-999", 0.0 },
+        { "90.0", 90.0 },
+        { " -26.5", -26.5 },
+        { "+4", 4.0 },
+        { "2e3", 2000.0 },
+        { "1.5x", 1.5 },
+        { "abc", 0.0 },
+        { "", 0.0 },
+        { "1e999", INFINITY },
+        { "-1e999", -INFINITY },
+        { "1e-999", 0.0 },
         // exponents with more digits than an int holds
-        { "90.0000000000000000000000E000000008000000000000", INFINITY }, { "5e-80000000000000", 0.0 },
+        { "90.0000000000000000000000E000000008000000000000", INFINITY },
+        { "5e-80000000000000", 0.0 },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (kelu::parseNumber (text), expected) << text;

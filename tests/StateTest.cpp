@@ -78,11 +78,22 @@ TEST_F (State, SchemaDecidesAMissingGainMatch)
 
 TEST_F (State, ValuesAreCheckedClampedAndSnapped)
 {
-    struct Case { const char* id; const char* stored; float expected; };
+    struct Case
+    {
+        const char* id;
+        const char* stored;
+        float expected;
+    };
     const Case cases[] = {
-        { "drive", "nan", 35.0f }, { "tone", "inf", 0.0f }, { "mix", "1000", 100.0f },
-        { "output", "12.345", 12.0f }, { "lowGain", "3.456", 3.46f }, { "character", "1.7", 2.0f },
-        { "bypass", "0.2", 0.0f }, { "lfoRate", "-4", 0.0f }, { "width", "garbage", 0.0f },
+        { "drive", "nan", 35.0f },
+        { "tone", "inf", 0.0f },
+        { "mix", "1000", 100.0f },
+        { "output", "12.345", 12.0f },
+        { "lowGain", "3.456", 3.46f },
+        { "character", "1.7", 2.0f },
+        { "bypass", "0.2", 0.0f },
+        { "lfoRate", "-4", 0.0f },
+        { "width", "garbage", 0.0f },
     };
     juce::String xml = "<KELU_STATE schema=\"4\">";
     for (const auto& c : cases)

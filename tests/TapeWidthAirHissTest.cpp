@@ -73,8 +73,7 @@ TEST (Tape, MotionBendsTheDelayByWowAndFlutter)
     float worst = 0.0f;
     for (int i = engine.getLatency() + 16; i < n; ++i)
     {
-        const double mod = depth * (0.00022 * std::sin (2.0 * pi * 0.37 * i / rate)
-                                    + 0.000009 * std::sin (2.0 * pi * 5.7 * i / rate));
+        const double mod = depth * (0.00022 * std::sin (2.0 * pi * 0.37 * i / rate) + 0.000009 * std::sin (2.0 * pi * 5.7 * i / rate));
         const double delay = engine.getLatency() + mod;
         const float expected = 0.5f * (float) std::sin (2.0 * pi * hz * (i - delay) / rate);
         worst = std::max ({ worst, std::abs (out.getSample (0, i) - expected), std::abs (out.getSample (1, i) - expected) });

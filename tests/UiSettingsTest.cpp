@@ -36,7 +36,11 @@ TEST (UiSettings, Sanitising)
 
 TEST (UiSettings, EffectiveTextScale)
 {
-    struct Case { Ui settings; float expected; };
+    struct Case
+    {
+        Ui settings;
+        float expected;
+    };
     const Case cases[] = {
         { { 0.85f, 1.0f, false }, 1.0f },
         { { 0.85f, 1.0f, true }, 1.297f },

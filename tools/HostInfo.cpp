@@ -6,11 +6,11 @@
 
 namespace
 {
-    void printUsage()
-    {
-        std::cerr << "usage: kelu-host-info [--plugin PATH/KELU.vst3] [--rate HZ] [--block N]\n";
-    }
+void printUsage()
+{
+    std::cerr << "usage: kelu-host-info [--plugin PATH/KELU.vst3] [--rate HZ] [--block N]\n";
 }
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -22,10 +22,17 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
-        if (i + 1 < argc && arg == "--plugin") bundle = argv[++i];
-        else if (i + 1 < argc && arg == "--rate") rate = juce::String (argv[++i]).getDoubleValue();
-        else if (i + 1 < argc && arg == "--block") block = juce::String (argv[++i]).getIntValue();
-        else { printUsage(); return 2; }
+        if (i + 1 < argc && arg == "--plugin")
+            bundle = argv[++i];
+        else if (i + 1 < argc && arg == "--rate")
+            rate = juce::String (argv[++i]).getDoubleValue();
+        else if (i + 1 < argc && arg == "--block")
+            block = juce::String (argv[++i]).getIntValue();
+        else
+        {
+            printUsage();
+            return 2;
+        }
     }
     if (rate < 1.0 || block < 1)
     {

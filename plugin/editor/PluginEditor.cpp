@@ -6,14 +6,14 @@
 
 namespace
 {
-    constexpr int designWidth = 1040, designHeight = 760; // the window's design space
+constexpr int designWidth = 1040, designHeight = 760; // the window's design space
 }
 
 KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
     titleTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::MichromaRegular_ttf,
-                                                            (size_t) BinaryData::MichromaRegular_ttfSize);
+                                                             (size_t) BinaryData::MichromaRegular_ttfSize);
     logo = juce::ImageCache::getFromMemory (BinaryData::tarnwicklogo_png, BinaryData::tarnwicklogo_pngSize);
 
     setResizable (true, true);

@@ -27,7 +27,7 @@ namespace
         sound.setProperty ("slot", slot, nullptr);
         return sound;
     }
-}
+} // namespace
 
 juce::ValueTree CompareSlots::slot (int index) const
 {

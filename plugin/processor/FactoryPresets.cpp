@@ -6,8 +6,9 @@ namespace kelu
 
 namespace
 {
-using namespace param;
+    using namespace param;
 
+    // clang-format off
 constexpr Preset presets[numFactoryPresets] = {
     { "Soft Focus", "Colour", presetRow ({ { warmth, 67.5f }, { drive, 76 }, { midGain, 4.2f }, { highGain, -1.4f },
                                            { compression, 20.25f }, { threshold, -20 }, { motionAmount, 19.5f },
@@ -294,6 +295,7 @@ constexpr Preset presets[numFactoryPresets] = {
     { "Bar Swell", "Motion", presetRow ({ { warmth, 60 }, { character, 1 }, { drive, 45 }, { width, 112 },
                                           { lfoShape, 2 }, { lfoRate, 5 }, { lfoTarget, 0 }, { lfoDepth, 60 } }) },
 };
+    // clang-format on
 
 } // namespace
 

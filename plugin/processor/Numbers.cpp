@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #if JUCE_MAC || JUCE_IOS
- #include <xlocale.h>
+#include <xlocale.h>
 #endif
 
 namespace kelu
@@ -13,13 +13,13 @@ namespace kelu
 
 double parseNumber (const juce::String& text)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     static const _locale_t c = _create_locale (LC_ALL, "C");
     return _strtod_l (text.toRawUTF8(), nullptr, c);
-   #else
+#else
     static const locale_t c = newlocale (LC_ALL_MASK, "C", nullptr);
     return strtod_l (text.toRawUTF8(), nullptr, c);
-   #endif
+#endif
 }
 
 double toNumber (const juce::var& value)

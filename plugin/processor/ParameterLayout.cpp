@@ -6,28 +6,28 @@
 
 namespace
 {
-    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const kelu::ParameterDef& row)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const kelu::ParameterDef& row)
+{
+    const juce::ParameterID id { row.id, row.version };
+    switch (row.kind)
     {
-        const juce::ParameterID id { row.id, row.version };
-        switch (row.kind)
-        {
-            case kelu::Kind::toggle:
-                return kelu::SteppedParameter::makeSwitch (id, row.name, row.defaultValue >= 0.5f);
-            case kelu::Kind::choice:
-                return std::make_unique<kelu::SteppedParameter> (id, row.name,
-                                                                 juce::StringArray::fromTokens (row.choices, "|", ""),
-                                                                 (int) row.defaultValue, false);
-            case kelu::Kind::real:
-                break;
-        }
-
-        juce::NormalisableRange<float> range { row.min, row.max, 0.01f, row.skew };
-        if (row.unit == nullptr)
-            return std::make_unique<juce::AudioParameterFloat> (id, row.name, range, row.defaultValue);
-        return std::make_unique<juce::AudioParameterFloat> (id, row.name, range, row.defaultValue,
-                                                            juce::AudioParameterFloatAttributes().withLabel (row.unit));
+        case kelu::Kind::toggle:
+            return kelu::SteppedParameter::makeSwitch (id, row.name, row.defaultValue >= 0.5f);
+        case kelu::Kind::choice:
+            return std::make_unique<kelu::SteppedParameter> (id, row.name,
+                                                             juce::StringArray::fromTokens (row.choices, "|", ""),
+                                                             (int) row.defaultValue, false);
+        case kelu::Kind::real:
+            break;
     }
+
+    juce::NormalisableRange<float> range { row.min, row.max, 0.01f, row.skew };
+    if (row.unit == nullptr)
+        return std::make_unique<juce::AudioParameterFloat> (id, row.name, range, row.defaultValue);
+    return std::make_unique<juce::AudioParameterFloat> (id, row.name, range, row.defaultValue,
+                                                        juce::AudioParameterFloatAttributes().withLabel (row.unit));
 }
+} // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout KeluAudioProcessor::createLayout()
 {

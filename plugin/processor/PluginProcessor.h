@@ -26,8 +26,7 @@
 // Everything that reads or writes the compare slots, the preset reference, the undo history or
 // the parameter tree's state holds `hostLock`, so a host may save and restore the state on its
 // own thread while the message thread runs the editor and the parameter tree's timer.
-class KeluAudioProcessor : public juce::AudioProcessor,
-                           private juce::Timer
+class KeluAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     using UiSettings = kelu::UiSettings;
@@ -118,20 +117,20 @@ private:
 
 public:
     juce::AudioProcessorValueTreeState apvts;
-    kelu::MeterValues meterValues;   // written by the audio thread after every block
-    kelu::VisualData visualData;     // written by the engine on the audio thread
+    kelu::MeterValues meterValues; // written by the audio thread after every block
+    kelu::VisualData visualData;   // written by the engine on the audio thread
 
 private:
     void timerCallback() override { handleHostRequests(); }
-    void loadPreset (int index);                         // applyPreset without touching a pending request
+    void loadPreset (int index); // applyPreset without touching a pending request
     void clearMeters();
-    void setRealValue (int index, float value);          // one gesture, host notified
-    void recordUndoStep();                               // puts pending changes into the open transaction
+    void setRealValue (int index, float value); // one gesture, host notified
+    void recordUndoStep();                      // puts pending changes into the open transaction
     std::array<float, numParameters> currentRawValues() const;
 
     kelu::Engine engine;
-    mutable juce::CriticalSection hostLock;              // never taken on the audio thread
-    std::atomic<int> pendingProgram { -1 };              // asked for by the host, not yet applied
+    mutable juce::CriticalSection hostLock; // never taken on the audio thread
+    std::atomic<int> pendingProgram { -1 }; // asked for by the host, not yet applied
     kelu::PresetReference presetReference;
     kelu::CompareSlots compareSlots;
     kelu::UiSettingsStore uiSettings;

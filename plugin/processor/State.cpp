@@ -10,12 +10,12 @@
 
 namespace
 {
-    constexpr int schema = 4;
-    const juce::Identifier stateType { "KELU_STATE" }; // the parameter tree's type
+constexpr int schema = 4;
+const juce::Identifier stateType { "KELU_STATE" }; // the parameter tree's type
 
-    // A user preset name longer than a legal file name cannot name one of our files.
-    constexpr int maxUserPresetName = 128;
-}
+// A user preset name longer than a legal file name cannot name one of our files.
+constexpr int maxUserPresetName = 128;
+} // namespace
 
 void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

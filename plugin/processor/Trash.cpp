@@ -3,11 +3,11 @@
 #include "Trash.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <cerrno>
- #include <cstdlib>
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace kelu
@@ -33,7 +33,7 @@ namespace
         {
             const auto c = *b;
             const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                                 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+                                    || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
             if (unreserved)
                 out << juce::String::charToString ((juce::juce_wchar) *b);
             else
@@ -55,7 +55,7 @@ namespace
         const auto stem = original.getFileNameWithoutExtension();
         const auto extension = original.getFileExtension();
         const auto text = "[Trash Info]\nPath=" + percentEncoded (original.getFullPathName())
-                        + "\nDeletionDate=" + juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
+                          + "\nDeletionDate=" + juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
 
         for (int n = 1; n < 1000; ++n)
         {
@@ -83,7 +83,7 @@ namespace
         }
         return false;
     }
-}
+} // namespace
 
 bool moveToTrash (const juce::File& file)
 {

@@ -22,7 +22,7 @@ namespace
         options.osxLibrarySubFolder = "Application Support";
         return std::make_unique<juce::PropertiesFile> (options);
     }
-}
+} // namespace
 
 UiSettings UiSettings::sanitised() const
 {

@@ -27,8 +27,8 @@ class UiSettingsStore
 {
 public:
     UiSettings get() const;
-    void set (const UiSettings& settings);   // sanitised first
-    void loadFromFile();                     // the user's last choice, when the file has one
+    void set (const UiSettings& settings); // sanitised first
+    void loadFromFile();                   // the user's last choice, when the file has one
     static void saveToFile (const UiSettings& settings);
 
 private:

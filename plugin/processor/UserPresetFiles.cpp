@@ -38,7 +38,7 @@ namespace
         const auto relative = path.lexically_relative (root);
         return ! relative.empty() && *relative.begin() != ".." && relative != ".";
     }
-}
+} // namespace
 
 juce::File userPresetFolder()
 {
@@ -49,7 +49,7 @@ juce::File userPresetFolder()
 juce::Array<juce::File> userPresetFiles()
 {
     auto files = userPresetFolder().findChildFiles (juce::File::findFiles, false, "*" + presetExtension,
-                                                     juce::File::FollowSymlinks::yes);
+                                                    juce::File::FollowSymlinks::yes);
     ByName order;
     files.sort (order);
     return files;

@@ -14,7 +14,7 @@ namespace
     // Varied only while in use, that is while their magnitude is above the activity threshold.
     const char* const ifActive[] = { "compression", "ott", "resonance", "air", "motionAmount", "lfoDepth", "envDepth" };
     constexpr float ifActiveSpan = 0.8f, activityThreshold = 0.5f;
-}
+} // namespace
 
 void varySound (juce::AudioProcessorValueTreeState& parameters, float amount, juce::uint32 seed)
 {

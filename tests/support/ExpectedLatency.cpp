@@ -11,4 +11,4 @@ int expectedLatency (double sampleRate, int maxBlock)
     engine.prepare (sampleRate, maxBlock, {});
     return engine.getLatency();
 }
-}
+} // namespace kelutest

@@ -8,27 +8,27 @@
 
 namespace
 {
-    class JuceEnvironment : public ::testing::Environment
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
     {
-    public:
-        void SetUp() override
-        {
-            home = juce::File::createTempFile ("kelu-home");
-            home.createDirectory();
-            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-            juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        }
+        home = juce::File::createTempFile ("kelu-home");
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
 
-        void TearDown() override
-        {
-            juce.reset();
-            home.deleteRecursively();
-        }
+    void TearDown() override
+    {
+        juce.reset();
+        home.deleteRecursively();
+    }
 
-    private:
-        juce::File home;
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-    };
+private:
+    juce::File home;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
 
-    [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
-}
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+} // namespace

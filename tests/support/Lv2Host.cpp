@@ -71,7 +71,7 @@ namespace
     }
 
     uint32_t roundUpTo8 (uint32_t bytes) { return (bytes + 7u) & ~7u; }
-}
+} // namespace
 
 struct Lv2Host::Impl
 {
@@ -214,8 +214,7 @@ bool Lv2Host::load (const std::string& bundleDir, const std::string& uri, double
     impl.reset();
     error.clear();
 
-    const auto fail = [this] (std::string reason)
-    {
+    const auto fail = [this] (std::string reason) {
         error = std::move (reason);
         return false;
     };
@@ -340,10 +339,14 @@ bool Lv2Host::load (const std::string& bundleDir, const std::string& uri, double
         }
     }
 
-    for (const auto& [p, i] : audioInPorts)  portData[p] = host->audioIn[i].data();
-    for (const auto& [p, i] : audioOutPorts) portData[p] = host->audioOut[i].data();
-    for (const auto& [p, i] : atomInPorts)   portData[p] = host->atomIn[i].data();
-    for (const auto& [p, i] : atomOutPorts)  portData[p] = host->atomOut[i].data();
+    for (const auto& [p, i] : audioInPorts)
+        portData[p] = host->audioIn[i].data();
+    for (const auto& [p, i] : audioOutPorts)
+        portData[p] = host->audioOut[i].data();
+    for (const auto& [p, i] : atomInPorts)
+        portData[p] = host->atomIn[i].data();
+    for (const auto& [p, i] : atomOutPorts)
+        portData[p] = host->atomOut[i].data();
 
     if (const LilvPort* port = lilv_plugin_get_port_by_designation (plugin, inputClass.node, enabledDesignation.node))
     {
@@ -380,17 +383,16 @@ bool Lv2Host::load (const std::string& bundleDir, const std::string& uri, double
 
     const LV2_URID intType = host->map (LV2_ATOM__Int);
     const LV2_URID floatType = host->map (LV2_ATOM__Float);
-    const auto option = [&] (const char* key, LV2_URID type, uint32_t size, const void* value)
-    {
+    const auto option = [&] (const char* key, LV2_URID type, uint32_t size, const void* value) {
         return LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, host->map (key), size, type, value };
     };
 
     host->options = {
-        option (LV2_BUF_SIZE__maxBlockLength,     intType,   sizeof (int32_t), &host->maxBlockLength),
-        option (LV2_BUF_SIZE__minBlockLength,     intType,   sizeof (int32_t), &host->minBlockLength),
-        option (LV2_BUF_SIZE__nominalBlockLength, intType,   sizeof (int32_t), &host->nominalBlockLength),
-        option (LV2_BUF_SIZE__sequenceSize,       intType,   sizeof (int32_t), &host->sequenceSize),
-        option (LV2_PARAMETERS__sampleRate,       floatType, sizeof (float),   &host->sampleRateOption),
+        option (LV2_BUF_SIZE__maxBlockLength, intType, sizeof (int32_t), &host->maxBlockLength),
+        option (LV2_BUF_SIZE__minBlockLength, intType, sizeof (int32_t), &host->minBlockLength),
+        option (LV2_BUF_SIZE__nominalBlockLength, intType, sizeof (int32_t), &host->nominalBlockLength),
+        option (LV2_BUF_SIZE__sequenceSize, intType, sizeof (int32_t), &host->sequenceSize),
+        option (LV2_PARAMETERS__sampleRate, floatType, sizeof (float), &host->sampleRateOption),
         LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
     };
 
@@ -416,7 +418,7 @@ bool Lv2Host::load (const std::string& bundleDir, const std::string& uri, double
     return true;
 }
 
-int Lv2Host::numAudioInputs() const  { return impl != nullptr ? static_cast<int> (impl->audioIn.size()) : 0; }
+int Lv2Host::numAudioInputs() const { return impl != nullptr ? static_cast<int> (impl->audioIn.size()) : 0; }
 int Lv2Host::numAudioOutputs() const { return impl != nullptr ? static_cast<int> (impl->audioOut.size()) : 0; }
 std::string Lv2Host::pluginName() const { return impl != nullptr ? impl->name : std::string(); }
 

@@ -20,7 +20,7 @@ namespace
             return (float) (state >> 8) / 8388608.0f - 1.0f;
         }
     };
-}
+} // namespace
 
 juce::AudioBuffer<float> demoMix (double rate, double seconds)
 {

@@ -6,7 +6,7 @@ namespace juce
 // The message loop's single step (the public wrappers that run the loop for a while need
 // modal loops, which these builds leave switched off).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+} // namespace juce
 
 namespace kelu::hosting
 {

@@ -56,8 +56,10 @@ namespace
                     return (float) i;
         if (stepped != nullptr && stepped->isBoolean())
         {
-            if (t.equalsIgnoreCase ("on") || t.equalsIgnoreCase ("true")) return 1.0f;
-            if (t.equalsIgnoreCase ("off") || t.equalsIgnoreCase ("false")) return 0.0f;
+            if (t.equalsIgnoreCase ("on") || t.equalsIgnoreCase ("true"))
+                return 1.0f;
+            if (t.equalsIgnoreCase ("off") || t.equalsIgnoreCase ("false"))
+                return 0.0f;
         }
 
         const bool numeric = t.isNotEmpty() && t.containsOnly ("+-0123456789.eE") && t.containsAnyOf ("0123456789");
@@ -155,7 +157,7 @@ namespace
             return Failure { "the plug-in did not apply the preset '" + preset + "'" };
         return std::nullopt;
     }
-}
+} // namespace
 
 std::optional<Failure> applySettings (juce::AudioPluginInstance& plugin, const Options& options)
 {

@@ -11,43 +11,43 @@ using namespace kelu::render;
 
 namespace
 {
-    juce::File findPlugin (const juce::String& requested)
-    {
-        if (requested.isNotEmpty())
-            return juce::File::getCurrentWorkingDirectory().getChildFile (requested);
-        for (const auto& candidate : { juce::String (KELU_DEFAULT_VST3), juce::String ("~/.vst3/KELU.vst3"),
-                                       juce::String ("/usr/local/lib/vst3/KELU.vst3"), juce::String ("/usr/lib/vst3/KELU.vst3") })
-            if (juce::File (candidate).isDirectory())
-                return juce::File (candidate);
-        return juce::File (KELU_DEFAULT_VST3);
-    }
-
-    int fail (const Failure& failure)
-    {
-        std::cerr << "kelu-render: " << failure.message << "\n";
-        return failure.exitCode;
-    }
-
-    juce::String db (double value, const char* unit)
-    {
-        return std::isfinite (value) ? juce::String (value, 1) + " " + unit : juce::String ("-inf ") + unit;
-    }
-
-    void drawProgress (double done)
-    {
-        static int shown = -1;
-        const int percent = (int) (done * 100.0);
-        if (percent == shown)
-            return;
-        shown = percent;
-        const int filled = percent * 30 / 100;
-        std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
-                      std::string ((size_t) (30 - filled), ' ').c_str(), percent);
-        if (percent >= 100)
-            std::fprintf (stderr, "\n");
-        std::fflush (stderr);
-    }
+juce::File findPlugin (const juce::String& requested)
+{
+    if (requested.isNotEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile (requested);
+    for (const auto& candidate : { juce::String (KELU_DEFAULT_VST3), juce::String ("~/.vst3/KELU.vst3"),
+                                   juce::String ("/usr/local/lib/vst3/KELU.vst3"), juce::String ("/usr/lib/vst3/KELU.vst3") })
+        if (juce::File (candidate).isDirectory())
+            return juce::File (candidate);
+    return juce::File (KELU_DEFAULT_VST3);
 }
+
+int fail (const Failure& failure)
+{
+    std::cerr << "kelu-render: " << failure.message << "\n";
+    return failure.exitCode;
+}
+
+juce::String db (double value, const char* unit)
+{
+    return std::isfinite (value) ? juce::String (value, 1) + " " + unit : juce::String ("-inf ") + unit;
+}
+
+void drawProgress (double done)
+{
+    static int shown = -1;
+    const int percent = (int) (done * 100.0);
+    if (percent == shown)
+        return;
+    shown = percent;
+    const int filled = percent * 30 / 100;
+    std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
+                  std::string ((size_t) (30 - filled), ' ').c_str(), percent);
+    if (percent >= 100)
+        std::fprintf (stderr, "\n");
+    std::fflush (stderr);
+}
+} // namespace
 
 int main (int argc, char** argv)
 {

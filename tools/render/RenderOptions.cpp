@@ -13,7 +13,7 @@ namespace
         out = text.getIntValue();
         return out > 0;
     }
-}
+} // namespace
 
 juce::String usage()
 {
@@ -53,15 +53,39 @@ ParseResult parseOptions (const juce::StringArray& args)
         };
 
         juce::String v;
-        if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--list-presets") o.listPresets = true;
-        else if (arg == "--list-parameters") o.listParameters = true;
-        else if (arg == "--quiet") o.quiet = true;
-        else if (arg == "--plugin") { if (! value (o.plugin)) return { {}, "--plugin needs a path" }; }
-        else if (arg == "--preset") { if (! value (o.preset)) return { {}, "--preset needs a name or an index" }; }
-        else if (arg == "--user-preset") { if (! value (o.userPreset)) return { {}, "--user-preset needs a file" }; }
-        else if (arg == "--state") { if (! value (o.state)) return { {}, "--state needs a file" }; }
-        else if (arg == "--save-state") { if (! value (o.saveState)) return { {}, "--save-state needs a file" }; }
+        if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else if (arg == "--list-presets")
+            o.listPresets = true;
+        else if (arg == "--list-parameters")
+            o.listParameters = true;
+        else if (arg == "--quiet")
+            o.quiet = true;
+        else if (arg == "--plugin")
+        {
+            if (! value (o.plugin))
+                return { {}, "--plugin needs a path" };
+        }
+        else if (arg == "--preset")
+        {
+            if (! value (o.preset))
+                return { {}, "--preset needs a name or an index" };
+        }
+        else if (arg == "--user-preset")
+        {
+            if (! value (o.userPreset))
+                return { {}, "--user-preset needs a file" };
+        }
+        else if (arg == "--state")
+        {
+            if (! value (o.state))
+                return { {}, "--state needs a file" };
+        }
+        else if (arg == "--save-state")
+        {
+            if (! value (o.saveState))
+                return { {}, "--save-state needs a file" };
+        }
         else if (arg == "--set")
         {
             if (! value (v) || ! v.containsChar ('=') || v.upToFirstOccurrenceOf ("=", false, false).isEmpty())

@@ -12,16 +12,16 @@ namespace kelu::render
 
 struct Options
 {
-    juce::String input;                  // empty: the built-in demo
+    juce::String input; // empty: the built-in demo
     juce::String output;
-    juce::String plugin;                 // empty: the default bundle
-    juce::String preset;                 // factory preset, by name or index
-    juce::String userPreset;             // a .kelupreset file
-    juce::String state, saveState;       // saved plug-in states to read and to write
+    juce::String plugin;                                     // empty: the default bundle
+    juce::String preset;                                     // factory preset, by name or index
+    juce::String userPreset;                                 // a .kelupreset file
+    juce::String state, saveState;                           // saved plug-in states to read and to write
     std::vector<std::pair<juce::String, juce::String>> sets; // --set id=value, in order
     int blockSize = 512;
     double bpm = 120.0;
-    int bitDepth = 0;                    // 0: as the input (24 for the demo)
+    int bitDepth = 0; // 0: as the input (24 for the demo)
     bool listPresets = false, listParameters = false, help = false, quiet = false;
 };
 

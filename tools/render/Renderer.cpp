@@ -71,12 +71,15 @@ namespace
     std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
     {
         const auto ext = file.getFileExtension().toLowerCase();
-        if (ext == ".wav") return std::make_unique<juce::WavAudioFormat>();
-        if (ext == ".aif" || ext == ".aiff") return std::make_unique<juce::AiffAudioFormat>();
-        if (ext == ".flac") return std::make_unique<juce::FlacAudioFormat>();
+        if (ext == ".wav")
+            return std::make_unique<juce::WavAudioFormat>();
+        if (ext == ".aif" || ext == ".aiff")
+            return std::make_unique<juce::AiffAudioFormat>();
+        if (ext == ".flac")
+            return std::make_unique<juce::FlacAudioFormat>();
         return nullptr;
     }
-}
+} // namespace
 
 std::unique_ptr<Source> openFile (juce::AudioFormatManager& formats, const juce::File& file, Failure& failure)
 {
