@@ -18,7 +18,7 @@ struct ExpectedParameter
     int numItems; // choices; 0 for float, 2 for bool
 };
 
-// Spot checks against the design's table, one row per kind of parameter.
+// Spot checks of what hosts see, written out by hand: one row per kind of parameter.
 const ExpectedParameter spotChecks[] = {
     { 0, "warmth", "Kelu", 1, 0.0f, 100.0f, 35.0f, 1.0f, "", 0 },
     { 2, "character", "Character", 1, 0.0f, 2.0f, 0.0f, 1.0f, "", 3 },
@@ -39,7 +39,7 @@ const ExpectedParameter spotChecks[] = {
     { 49, "envTarget", "Env Target", 4, 0.0f, 9.0f, 0.0f, 1.0f, "", 10 },
 };
 
-TEST (Parameters, LayoutMatchesTheDesign)
+TEST (Parameters, LayoutIsWhatHostsSee)
 {
     KeluAudioProcessor processor;
     const auto& params = processor.getParameters();

@@ -1,6 +1,7 @@
 // The processor under the threads a host really uses at once: an audio thread that processes
-// and automates parameters and the program, a host thread that saves and restores the state and
-// finally tears the instance down, and the message thread with the framework's timers, the
+// and automates parameters and the program, an automation thread of the host's own, a host
+// thread that saves and restores the state and finally tears the instance down, and the message
+// thread with the framework's timers, the
 // processor's own operations and an editor-like reader of meters and scope data. Run plainly it
 // catches crashes and deadlocks; built with ThreadSanitizer it catches the races themselves.
 #include <gtest/gtest.h>
@@ -52,6 +53,16 @@ void runOneSession (int round, const juce::MemoryBlock& otherState)
         }
     });
 
+    // A host's automation, played from a thread of its own (a control surface, a GUI thread).
+    std::thread automation ([&] {
+        auto& params = processor->getParameters();
+        for (int i = 0; playing.load(); ++i)
+        {
+            params[(i * 13 + 3) % numParameters]->setValueNotifyingHost ((float) (i % 17) / 16.0f);
+            std::this_thread::yield();
+        }
+    });
+
     std::thread host ([&] {
         for (int i = 0; i < 4; ++i)
         {
@@ -87,6 +98,7 @@ void runOneSession (int round, const juce::MemoryBlock& otherState)
     // thread goes on with its timers.
     playing = false;
     audio.join();
+    automation.join();
     std::atomic<bool> destroyed { false };
     std::thread teardown ([processor, &destroyed] {
         delete processor;

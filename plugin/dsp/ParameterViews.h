@@ -23,16 +23,8 @@ struct ControlDef
 };
 
 // A row of the extra controls: a float or a choice of the advanced page.
-struct ExtraControlDef
+struct ExtraControlDef : ControlDef
 {
-    const char* id;
-    const char* name;
-    float min;
-    float max;
-    float defaultValue;
-    float skew;
-    const char* unit;
-    int group;
     const char* choices; // null for a float control, else the item names joined by "|"
 };
 
@@ -65,7 +57,7 @@ namespace detail
         size_t n = 0;
         for (const auto& r : parameterTable)
             if (r.section == Section::extra)
-                rows[n++] = { r.id, r.name, r.min, r.max, r.defaultValue, r.skew, r.unit, r.group, r.choices };
+                rows[n++] = { { r.id, r.name, r.min, r.max, r.defaultValue, r.skew, r.unit, r.group }, r.choices };
         return rows;
     }
 
