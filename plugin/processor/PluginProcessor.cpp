@@ -30,19 +30,15 @@ KeluAudioProcessor::KeluAudioProcessor()
 
 KeluAudioProcessor::~KeluAudioProcessor()
 {
-    // A timer callback may already be on its way on the message thread when a host destroys
-    // the instance on another thread (an LV2 host does); holding the message thread still while
-    // the timer stops means none runs after this.
+    // Timer callbacks (the processor's own and the parameter tree's) may be on their way on the
+    // message thread when a host destroys the instance on another thread (an LV2 host does).
+    // The message thread is held still from here until the parameter tree is gone, so that no
+    // callback runs into a half-destroyed instance: the lock is released by the last member
+    // destroyed.
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || messages->isThisTheMessageThread() || messages->currentThreadHasLockedMessageManager())
-    {
-        stopTimer();
-    }
-    else
-    {
-        const juce::MessageManagerLock lock;
-        stopTimer();
-    }
+    if (messages != nullptr && ! messages->isThisTheMessageThread() && ! messages->currentThreadHasLockedMessageManager())
+        teardownLock = std::make_unique<juce::MessageManagerLock>();
+    stopTimer();
 }
 
 void KeluAudioProcessor::clearMeters()

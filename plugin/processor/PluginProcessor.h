@@ -113,6 +113,7 @@ public:
     static bool persistUiDefaults; // while false the settings file is neither read nor written
 
 private:
+    std::unique_ptr<juce::MessageManagerLock> teardownLock; // first member: released last, see the destructor
     juce::UndoManager undoManager { 30000, 30 }; // built before the parameter tree that records into it
 
 public:
