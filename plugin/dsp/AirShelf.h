@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "ControlLaws.h"
 #include "FilterDesign.h"
 #include "Stage.h"
 
@@ -30,16 +31,22 @@ public:
     // Redesigns the pair only when the frequency or the gain has moved since the last design.
     void update (const Frame& f)
     {
-        const float gainDb = 0.09f * f.air * f.warmthAmount;
+        const float gainDb = law::airGainDb (f.air, f.warmthAmount);
         if (gainDb == designedGainDb && f.airFreq == designedHz)
             return;
 
         designedGainDb = gainDb;
         designedHz = f.airFreq;
-        const Coefficients c = designShelf (sampleRate, f.airFreq, gainDb, true);
+        const Coefficients c = design (f, sampleRate);
         sections[0].c = c;
         sections[1].c = c;
         shelving = ! (c == Coefficients::identity());
+    }
+
+    // The shelf for a frame at a sample rate.
+    static Coefficients design (const Frame& f, double sampleRate) noexcept
+    {
+        return designShelf (sampleRate, f.airFreq, law::airGainDb (f.air, f.warmthAmount), true);
     }
 
     void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept

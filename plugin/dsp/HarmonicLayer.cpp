@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ControlLaws.h"
 #include "FastMath.h"
 
 namespace kelu
@@ -52,7 +53,7 @@ const HarmonicLayer::Drive& HarmonicLayer::driveFor (const Frame& f) noexcept
         drive.driveGain = f.driveGain;
         drive.drive = f.drive;
         drive.bias = f.driveBias;
-        drive.gain = f.driveGain * std::pow (10.0f, 0.009f * f.drive); // up to +18 dB over drive 0..100
+        drive.gain = law::driveGain (f.driveGain, f.drive);
         drive.tanhBias = fastmath::tanh (f.driveBias);
         drive.scale = (0.25f * drive.gain / fastmath::tanh (0.25f * drive.gain))
                       / (drive.gain * (1.0f - drive.tanhBias * drive.tanhBias));
@@ -84,7 +85,7 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
         for (int i = 0; i < count; ++i)
         {
             const Frame& f = frames[first + i];
-            g.blend[i] = std::min (0.02f * f.drive, 1.0f) * weights[first + i]; // full distortion from drive 50 up
+            g.blend[i] = law::driveBlend (f.drive) * weights[first + i];
             g.air[i] = 0.25f * f.air / 100.0f;
             anyDrive = anyDrive || g.blend[i] != 0.0f;
             anyAir = anyAir || g.air[i] != 0.0f;

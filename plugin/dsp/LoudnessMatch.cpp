@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ControlLaws.h"
 #include "FastMath.h"
 #include "OnePole.h"
 
@@ -87,7 +88,7 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, S
                 deltaDb = 0.0f;
             }
 
-            const float fade = processingFade (wets[start + j], f[j].warmthAmount);
+            const float fade = law::processingFade (wets[start + j], f[j].warmthAmount);
             appliedDb = (float) ((double) ((1.0f - f[j].bypass) * f[j].gainMatch * fade) * correctionDb);
             if (appliedDb == 0.0f)
                 appliedDb = 0.0f; // never publish -0

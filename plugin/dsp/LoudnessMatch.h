@@ -10,14 +10,6 @@
 namespace kelu
 {
 
-// How far the finishing stages (gain match, ceiling) are faded in: 0 with nothing audible
-// of the processing, fully in from wet x warmth 0.1.
-inline float processingFade (float wet, float warmthAmount) noexcept
-{
-    const float s = 10.0f * wet * warmthAmount;
-    return s > 0.0f ? (s < 1.0f ? s : 1.0f) : 0.0f;
-}
-
 class LoudnessMatch
 {
 public:

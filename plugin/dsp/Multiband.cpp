@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ControlLaws.h"
 #include "FastMath.h"
 #include "OnePole.h"
 
@@ -122,7 +123,7 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
     bool anyAmount = false;
     for (int i = 0; i < n; ++i)
     {
-        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        amount[i] = law::dynamicsAmount (amount[i]);
         anyAmount = anyAmount || amount[i] != 0.0f;
     }
     float gainState[numBands] = { bands[0].gainDb, bands[1].gainDb, bands[2].gainDb };
@@ -137,8 +138,7 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
         {
             const float level = levelDb (envelope[k][i]);
 
-            // No lift below -72 dB, full lift from -60 dB, so silence and noise floors stay put.
-            const float gate = std::clamp ((level + 72.0f) / 12.0f, 0.0f, 1.0f);
+            const float gate = law::levelGate (level);
             const float upward = std::min (liftPerDb * std::max (0.0f, s.thresholdDb - level), maxLiftDb)
                                * (upwardShare[i] / 100.0f) * gate;
             const float downward = cutPerDb * std::max (0.0f, level - s.thresholdDb);

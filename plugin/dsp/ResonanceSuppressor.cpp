@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include "ControlLaws.h"
 #include "FilterDesign.h"
 #include "FastMath.h"
 #include "OnePole.h"
@@ -59,7 +60,7 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
     if (newFocus)
     {
         designedFocus = f.resFocus;
-        const float highestHz = (float) (0.43 * sampleRate);
+        const float highestHz = law::highestFilterHz (sampleRate);
         for (int k = 0; k < numBands; ++k)
         {
             const float hz = std::clamp (f.resFocus * bandFactors[k], lowestHz, highestHz);
@@ -153,7 +154,7 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
     bool anyAmount = false;
     for (int i = 0; i < n; ++i)
     {
-        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        amount[i] = law::dynamicsAmount (amount[i]);
         anyAmount = anyAmount || amount[i] != 0.0f;
     }
 
@@ -177,8 +178,7 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
         // A band must reach this share of the broadband envelope to be cut: 0.85 at sensitivity
         // 0, 0.2 at 100.
         threshold[i] = 0.85f - 0.0065f * threshold[i];
-        // Nothing is cut below -72 dB; full action from -60 dB.
-        gate[i] = std::clamp ((20.0f * fastmath::log10 (std::max (broadbandAt[i], 1.0e-8f)) + 72.0f) / 12.0f, 0.0f, 1.0f);
+        gate[i] = law::levelGate (20.0f * fastmath::log10 (std::max (broadbandAt[i], 1.0e-8f)));
         reference[i] = std::max (broadbandAt[i], 1.0e-5f);
     }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "LoudnessMatch.h"
+#include "ControlLaws.h"
 #include "OnePole.h"
 #include "Stage.h"
 
@@ -42,7 +42,7 @@ public:
         const float target = choose (pk > ceilingGain, ceilingGain / pk, 1.0f);
         gain = choose (gain > target, target, gain + (target - gain) * releaseCoeff);
 
-        const float s = processingFade (taps.wet, f.warmthAmount);
+        const float s = law::processingFade (taps.wet, f.warmthAmount);
         const float amount = f.safety * s * s * (3.0f - 2.0f * s);
         const float finalGain = 1.0f + (gain - 1.0f) * amount;
         if (finalGain == 1.0f)
