@@ -31,9 +31,13 @@ void LoudnessMatch::reset() noexcept
     deltaDb = appliedDb = 0.0f;
 }
 
-KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, Stereo* t, const Stereo* dry,
-                                                          const float* wets, int n) noexcept
+KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& block, int n) noexcept
 {
+    const Frame* const frames = block.frames;
+    Stereo* const processed = block.signal;
+    const Stereo* const dry = block.dry;
+    const float* const wets = block.wets;
+
     constexpr int span = 64;
     double ratioDb[span];
     bool measured[span];
@@ -51,7 +55,7 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, S
     {
         const int m = n - start < span ? n - start : span;
         const Frame* f = frames + start;
-        Stereo* out = t + start;
+        Stereo* out = processed + start;
 
         for (int j = 0; j < m; ++j)
         {

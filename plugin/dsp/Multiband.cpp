@@ -61,16 +61,11 @@ void Multiband::update (const Frame& f) noexcept
     }
 }
 
-void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+void Multiband::processBlock (const ChainBlock& block, int n) noexcept
 {
-    processSegment (&f, &io, &taps.equalised, &taps.compGain, 1, meters);
-}
-
-void Multiband::processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
-                              int firstUpdate, BlockMeters& meters) noexcept
-{
-    runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
-        processSegment (frames + start, io + start, equalised + start, compGains + start, count, meters);
+    runSegments (*this, block, n, [&] (int start, int count) {
+        processSegment (block.frames + start, block.signal + start, block.equalised + start, block.compGains + start,
+                        count, block.meters);
     });
 }
 

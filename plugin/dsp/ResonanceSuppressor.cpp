@@ -100,16 +100,10 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
     }
 }
 
-void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps&, BlockMeters& meters) noexcept
+void ResonanceSuppressor::processBlock (const ChainBlock& block, int n) noexcept
 {
-    processSegment (&f, &io, 1, meters);
-}
-
-void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate,
-                                        BlockMeters& meters) noexcept
-{
-    runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
-        processSegment (frames + start, io + start, count, meters);
+    runSegments (*this, block, n, [&] (int start, int count) {
+        processSegment (block.frames + start, block.signal + start, count, block.meters);
     });
 }
 
