@@ -103,7 +103,7 @@ void Engine::reset()
     inputPeak = outputPeak = maxReductionDb = maxResCutDb = 0.0f;
     loudnessDeltaDb = gainMatchDb = 0.0f;
 
-    updateFilters (currentFrame());
+    updateStages (currentFrame());
 }
 
 void Engine::setTargets (const Parameters& p, bool immediate)
@@ -161,7 +161,7 @@ void Engine::findRamps() noexcept
     }
 }
 
-void Engine::updateFilters (const Frame& f)
+void Engine::updateStages (const Frame& f)
 {
     forEachChainStage ([&f] (auto& stage) { stage.update (f); });
 }

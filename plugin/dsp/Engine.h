@@ -1,5 +1,9 @@
 // kelu::Engine: the whole real-time signal chain. Prepared off the audio thread, then
-// processes blocks in place on the audio thread without allocating or locking.
+// processes blocks in place on the audio thread without allocating or locking. Each chunk of
+// a block runs three passes: the control pass (smoothed controls, detectors, modulation), the
+// harmonic pass (the harmonic layer at eight times the rate) and the chain pass (equaliser,
+// lookahead, compressor, multiband, resonance suppressor, air, width, hiss, tape, gain match
+// and the output step).
 #pragma once
 
 #include <array>
@@ -11,6 +15,7 @@
 
 #include "AirShelf.h"
 #include "Compressor.h"
+#include "ControlLaws.h"
 #include "ControlTables.h"
 #include "Equaliser.h"
 #include "Frame.h"
@@ -45,7 +50,6 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Parameters& p);
 
     void setTargets (const Parameters& p, bool immediate);
-    void updateFilters (const Frame& f);
 
     // The next value of the generator the hiss and the random LFO share.
     float random() noexcept { return generator.nextBipolar(); }
@@ -89,6 +93,7 @@ private:
     void chainPass (juce::AudioBuffer<float>& buffer, int startSample, int n);
     void writeScopeValues() noexcept;
     void findRamps() noexcept;
+    void updateStages (const Frame& f); // every chain stage's coefficients at once, after a reset
     template <typename Fn> void forEachChainStage (Fn&& fn);
 
     // Configuration, set by prepare.

@@ -50,8 +50,8 @@ private:
 
     Step advance (const Stereo& dry) noexcept
     {
-        const float pd = std::max (std::abs (dry.left), std::abs (dry.right));
-        dryLevel = follow (dryLevel, pd, attackCoeff, releaseCoeff);
+        const float dryPeak = std::max (std::abs (dry.left), std::abs (dry.right));
+        dryLevel = follow (dryLevel, dryPeak, attackCoeff, releaseCoeff);
 
         // Closed below 0.00035 (about -69 dBFS), fully open from 0.00075 (about -62.5 dBFS).
         const float gate = std::clamp ((dryLevel - 0.00035f) * 2500.0f, 0.0f, 1.0f);

@@ -148,9 +148,9 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
     {
         for (int k = 0; k < numBands; ++k)
         {
-            const float g = gainState[k], t = target[k][i];
-            const float glided = choose (g > t, t, g + (t - g) * bands[k].release);
-            gainDb[k][i] = gainState[k] = choose (amount[i] == 0.0f && isPositiveZero (g), g, glided);
+            const float gain = gainState[k], aim = target[k][i];
+            const float glided = choose (gain > aim, aim, gain + (aim - gain) * bands[k].release);
+            gainDb[k][i] = gainState[k] = choose (amount[i] == 0.0f && isPositiveZero (gain), gain, glided);
             meters.maxReductionDb = std::max (meters.maxReductionDb, -gainState[k]);
         }
     }

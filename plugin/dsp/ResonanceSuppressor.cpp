@@ -121,8 +121,8 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
     const Float8 attack = broadcast8 (detectAttack), release = broadcast8 (detectRelease);
     for (int i = 0; i < n; ++i)
     {
-        const float pk = std::max (std::abs (io[i].left), std::abs (io[i].right));
-        broadbandAt[i] = broadband = follow (broadband, pk, detectAttack, detectRelease);
+        const float peak = std::max (std::abs (io[i].left), std::abs (io[i].right));
+        broadbandAt[i] = broadband = follow (broadband, peak, detectAttack, detectRelease);
 
         // Past the detectors' lanes the outputs read as 0.
         float detectorIn[2 * rightLanes], detected[rightLanes + 8] {};

@@ -44,12 +44,13 @@ private:
         }
 
         // The detector runs whether or not the ceiling is heard, so fading in finds it settled.
-        const float pk = std::max (std::abs (io.left), std::abs (io.right));
-        const float target = choose (pk > ceilingGain, ceilingGain / pk, 1.0f);
+        const float peak = std::max (std::abs (io.left), std::abs (io.right));
+        const float target = choose (peak > ceilingGain, ceilingGain / peak, 1.0f);
         gain = choose (gain > target, target, gain + (target - gain) * releaseCoeff);
 
-        const float s = law::processingFade (wet, f.warmthAmount);
-        const float amount = f.safety * s * s * (3.0f - 2.0f * s);
+        // The fade eased in and out (smoothstep: 3 s^2 - 2 s^3).
+        const float fade = law::processingFade (wet, f.warmthAmount);
+        const float amount = f.safety * fade * fade * (3.0f - 2.0f * fade);
         const float finalGain = 1.0f + (gain - 1.0f) * amount;
         if (finalGain == 1.0f)
             return;
