@@ -150,6 +150,8 @@ KELU_WIDE_VECTOR_CLONES void Engine::chainPass (juce::AudioBuffer<float>& buffer
     lookaheadWet.process (equalisedSignal, block.signal, n);
     lookaheadDry.process (drySignal, drySignal, n);
 
+    // The dynamics, the air shelf, the stereo image and the hiss; then the tape, which mixes
+    // the chain with the dry signal; then the gain match against the dry signal's loudness.
     compressor.processBlock (block, n);
     multiband.processBlock (block, n);
     resonance.processBlock (block, n);
@@ -159,7 +161,7 @@ KELU_WIDE_VECTOR_CLONES void Engine::chainPass (juce::AudioBuffer<float>& buffer
     tape.processBlock (block, n);
     loudnessMatch.processBlock (block, n);
 
-    // The output compares the tape's output with the dry signal aligned with it.
+    // The output step; delta takes away the dry signal delayed as the tape delays the mix.
     deltaDry.process (drySignal, dryAtTape.data(), n);
     const int numChannels = buffer.getNumChannels();
     output.processBlock (block.withDry (dryAtTape.data()), n, volumeGain.data(), buffer.getWritePointer (0, startSample),
