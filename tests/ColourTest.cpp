@@ -1,6 +1,9 @@
 // Drive and tone colour: the harmonic layer, drive focus, the equaliser and the curves.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "KeluDSP.h"
 #include "support/EngineRun.h"
 #include "support/Signals.h"
@@ -316,6 +319,26 @@ TEST (ColourCurves, EdgeCases)
     EXPECT_NEAR (kelu::Engine::colourResponseDb (flat, 20000.0f), 9.0f, 0.6f);
     flat.lowGain = std::numeric_limits<float>::infinity();
     EXPECT_TRUE (std::isfinite (kelu::Engine::colourResponseDb (flat, 100.0f)));
+}
+
+// The curves take warmth and tone through the same laws as the engine's smoothed controls, at
+// the ends of the ranges, beyond them and for non-finite values alike.
+TEST (ColourCurves, ShapeWarmthAndToneAsTheEngineDoes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : { 0.0f, 1.0f, 35.0f, 50.0f, 99.0f, 100.0f, -20.0f, 250.0f, inf, -inf, std::nanf ("") })
+    {
+        kelu::Parameters p;
+        p.warmth = value;
+        p.tone = value;
+        const auto f = kelutest::frameFor (p);
+        EXPECT_EQ (f.warmthAmount, kelu::law::warmthAmount (value)) << value;
+        EXPECT_EQ (f.tone, kelu::law::toneAmount (value)) << value;
+    }
+    EXPECT_EQ (kelu::law::warmthAmount (50.0f), 0.75f);
+    EXPECT_EQ (kelu::law::warmthAmount (std::nanf ("")), 0.0f);
+    EXPECT_EQ (kelu::law::warmthAmount (250.0f), 1.0f);
+    EXPECT_EQ (kelu::law::toneAmount (-250.0f), -1.0f);
 }
 
 // After a loud passage, silence produces no subnormal samples.

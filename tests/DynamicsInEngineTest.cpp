@@ -23,7 +23,7 @@ namespace
 {
 
 // A step from a level just under the threshold to 12 dB over it, ratio 4, full amount: the
-// output starts to drop exactly one lookahead (h samples) before the step reaches it, and the
+// output starts to drop exactly one lookahead before the step reaches it, and the
 // reduction settles at 9 dB.
 TEST (DynamicsInEngine, CompressorActsOneLookaheadAheadOfTheStep)
 {
@@ -38,8 +38,8 @@ TEST (DynamicsInEngine, CompressorActsOneLookaheadAheadOfTheStep)
     engine.prepare (rate, 512, p);
     kelu::VisualData visual;
     engine.setVisualData (&visual);
-    const int latency = engine.getLatency(), h = engine.getLookahead();
-    ASSERT_EQ (h, lookahead);
+    const int latency = engine.getLatency(), ahead = engine.getLookahead();
+    ASSERT_EQ (ahead, lookahead);
 
     const int stepAt = 9600, n = stepAt + 48000;
     const float bed = dbToGain (-21.0f), loud = dbToGain (-8.0f);
@@ -49,9 +49,9 @@ TEST (DynamicsInEngine, CompressorActsOneLookaheadAheadOfTheStep)
                                                 [&] (auto& b) { engine.process (b, p); });
 
     const int arrives = stepAt + latency;
-    for (int i = latency; i < arrives - h; ++i)
+    for (int i = latency; i < arrives - ahead; ++i)
         ASSERT_EQ (out.getSample (0, i), bed) << "sample " << i << " is reduced before the detector sees the step";
-    for (int i = arrives - h; i < arrives; ++i)
+    for (int i = arrives - ahead; i < arrives; ++i)
         ASSERT_LT (out.getSample (0, i), bed) << "sample " << i << " is not yet reduced";
     EXPECT_GT (out.getSample (0, arrives), bed);
 
@@ -90,7 +90,8 @@ TEST (DynamicsInEngine, RunsTheStagesInOrderAndPublishesTheirMetersAndScopeValue
     engine.prepare (rate, blockSize, p);
     kelu::VisualData visual;
     engine.setVisualData (&visual);
-    const int b = engine.getOversamplerLatency(), h = engine.getLookahead(), e = engine.getTapeDelay();
+    const int oversamplerDelay = engine.getOversamplerLatency(), lookaheadDelay = engine.getLookahead();
+    const int tapeDelay = engine.getTapeDelay();
 
     // A quiet passage that the multiband lifts, then loud noise with a tone at the focus.
     const auto nl = noise (n, 1.0f, 31), nr = noise (n, 1.0f, 32);
@@ -104,8 +105,9 @@ TEST (DynamicsInEngine, RunsTheStagesInOrderAndPublishesTheirMetersAndScopeValue
     }
     auto buffer = makeBuffer ({ left, right });
 
-    // Pass C sample i sees x = the input delayed by b (= q, the equaliser being neutral) and
-    // io = q delayed by h; the tape adds e more before the output.
+    // The chain pass's sample i sees the input delayed by the oversampler's latency (the
+    // equalised signal, the equaliser being neutral) and the dynamics act on that delayed by
+    // the lookahead; the tape delays it once more before the output.
     auto input = [n] (const std::vector<float>& s, int i) { return i >= 0 && i < n ? s[(size_t) i] : 0.0f; };
     Dynamics replica (engine.targetFrame());
     std::vector<kelu::Stereo> expected ((size_t) n);
@@ -120,9 +122,10 @@ TEST (DynamicsInEngine, RunsTheStagesInOrderAndPublishesTheirMetersAndScopeValue
         float maxReduction = 0.0f, maxCut = 0.0f;
         for (int i = start; i < start + count; ++i)
         {
-            const kelu::Stereo q { input (left, i - b), input (right, i - b) };
-            const kelu::Stereo delayed { input (left, i - b - h), input (right, i - b - h) };
-            expected[(size_t) i] = replica.step (delayed, q);
+            const kelu::Stereo equalised { input (left, i - oversamplerDelay), input (right, i - oversamplerDelay) };
+            const kelu::Stereo delayed { input (left, i - oversamplerDelay - lookaheadDelay),
+                                         input (right, i - oversamplerDelay - lookaheadDelay) };
+            expected[(size_t) i] = replica.step (delayed, equalised);
 
             maxReduction = std::max (maxReduction, replica.compressor.reductionDb());
             for (int k = 0; k < 3; ++k)
@@ -155,10 +158,10 @@ TEST (DynamicsInEngine, RunsTheStagesInOrderAndPublishesTheirMetersAndScopeValue
     EXPECT_GT (maxLift, 1.0f);
     EXPECT_GT (replica.meters.maxResCutDb, 1.0f);
 
-    for (int i = e; i < n; ++i)
+    for (int i = tapeDelay; i < n; ++i)
     {
-        ASSERT_NEAR (buffer.getSample (0, i), expected[(size_t) (i - e)].left, 1.0e-6f) << "sample " << i;
-        ASSERT_NEAR (buffer.getSample (1, i), expected[(size_t) (i - e)].right, 1.0e-6f) << "sample " << i;
+        ASSERT_NEAR (buffer.getSample (0, i), expected[(size_t) (i - tapeDelay)].left, 1.0e-6f) << "sample " << i;
+        ASSERT_NEAR (buffer.getSample (1, i), expected[(size_t) (i - tapeDelay)].right, 1.0e-6f) << "sample " << i;
     }
 }
 

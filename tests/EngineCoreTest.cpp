@@ -294,28 +294,6 @@ TEST (Engine, PeaksFollowTheBlockAndResetClearsThem)
     EXPECT_EQ (engine.outputPeak, 0.0f);
 }
 
-// The tape read interpolates with a cubic that reproduces a straight line exactly.
-TEST (Engine, TapeReadInterpolatesBetweenSamples)
-{
-    kelu::Parameters p;
-    p.bypass = true;
-    kelu::Engine engine;
-    engine.prepare (48000.0, 512, p);
-
-    std::vector<float> ramp (2000); // long enough to reach the tape through the lookahead
-    for (size_t i = 0; i < ramp.size(); ++i)
-        ramp[i] = 0.001f * (float) i;
-    auto buffer = makeBuffer ({ ramp, ramp });
-    engine.process (buffer, p);
-
-    // The line now ends with the dry ramp, delayed by the lookahead and oversampler latency.
-    // Between blocks the write index has moved on, so the newest sample is one further back.
-    const float newest = engine.readTape (0, 1.0f);
-    EXPECT_NEAR (engine.readTape (0, 11.5f), newest - 0.0105f, 1e-5f);
-    EXPECT_NEAR (engine.readTape (1, 4.25f), newest - 0.00325f, 1e-5f);
-    EXPECT_NEAR (engine.readTape (0, 6.0f), newest - 0.005f, 1e-5f);
-}
-
 TEST (Engine, ScopeRingsTakeEverySecondSampleOfEachChunk)
 {
     kelu::VisualData visual;

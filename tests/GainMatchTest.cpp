@@ -60,12 +60,10 @@ protected:
         kelu::Stereo t;
         for (int i = 0; i < n; ++i)
         {
-            kelu::ChainTaps taps;
-            taps.dry = { amplitude * nextNoise(), amplitude * nextNoise() };
-            taps.wet = wet;
-            lastDry = taps.dry;
+            lastDry = { amplitude * nextNoise(), amplitude * nextNoise() };
             t = { k * lastDry.left, k * lastDry.right };
-            match.process (frame, t, taps, meters);
+            const kelu::ChainBlock block { &frame, &t, nullptr, &lastDry, nullptr, &wet, 0, meters };
+            match.processBlock (block, 1);
             largestDb = std::max (largestDb, std::abs (match.gainMatchDb()));
         }
         return t;
@@ -77,7 +75,7 @@ protected:
         return (float) (seed >> 8) / 8388608.0f - 1.0f;
     }
 
-    kelu::LoudnessMatch match { kelu::StageResources {} };
+    kelu::LoudnessMatch match;
     kelu::Frame frame;
     kelu::BlockMeters meters;
     kelu::Stereo lastDry;

@@ -67,14 +67,13 @@ protected:
 
     kelu::Stereo push (float x, float wet = 1.0f)
     {
-        kelu::ChainTaps taps;
-        taps.wet = wet;
         kelu::Stereo io { x, -0.5f * x };
-        ceiling.process (frame, io, taps, meters);
+        const kelu::ChainBlock block { &frame, &io, nullptr, nullptr, nullptr, &wet, 0, meters };
+        ceiling.processBlock (block, 1);
         return io;
     }
 
-    kelu::SafetyCeiling ceiling { kelu::StageResources {} };
+    kelu::SafetyCeiling ceiling;
     kelu::Frame frame;
     kelu::BlockMeters meters;
 };

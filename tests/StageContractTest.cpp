@@ -2,6 +2,9 @@
 // reset, and usable at any supported rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <type_traits>
+
 #include "KeluDSP.h"
 #include "support/EngineRun.h"
 #include "support/Signals.h"
@@ -37,31 +40,45 @@ template <typename Stage>
 class ChainStage : public ::testing::Test
 {
 protected:
-    // Runs the stage over a stereo signal with the frame, returning the outputs.
+    // The stage under test; the hiss draws from the fixture's generator.
+    Stage make()
+    {
+        if constexpr (std::is_constructible_v<Stage, kelu::XorShift&>)
+            return Stage { random };
+        else
+            return Stage {};
+    }
+
+    // Runs the stage over a stereo signal with the frame, in chunks of 77 samples whose
+    // coefficient updates fall every 16 samples across the chunks, as the engine runs them;
+    // returns the outputs.
     std::vector<kelu::Stereo> run (Stage& stage, const kelu::Frame& f, int n, uint32_t seed)
     {
         const auto left = kelutest::noise (n, 0.7f, seed), right = kelutest::noise (n, 0.7f, seed + 1);
-        const auto dry = kelutest::noise (n, 0.5f, seed + 2);
-        std::vector<kelu::Stereo> out ((size_t) n);
-        kelu::BlockMeters meters;
-        for (int i = 0; i < n; ++i)
+        const auto dryNoise = kelutest::noise (n, 0.5f, seed + 2);
+        std::vector<kelu::Stereo> signal ((size_t) n), equalised ((size_t) n), dry ((size_t) n);
+        for (size_t i = 0; i < signal.size(); ++i)
         {
-            if (i % 16 == 0)
-                stage.update (f);
-            kelu::ChainTaps taps;
-            taps.equalised = { left[(size_t) i] * 1.1f, right[(size_t) i] * 0.9f };
-            taps.dry = { dry[(size_t) i], -dry[(size_t) i] };
-            taps.wet = f.mix * (1.0f - f.bypass);
-            kelu::Stereo io { left[(size_t) i], right[(size_t) i] };
-            stage.process (f, io, taps, meters);
-            out[(size_t) i] = io;
+            signal[i] = { left[i], right[i] };
+            equalised[i] = { left[i] * 1.1f, right[i] * 0.9f };
+            dry[i] = { dryNoise[i], -dryNoise[i] };
         }
-        return out;
+        const std::vector<kelu::Frame> frames ((size_t) n, f);
+        std::vector<float> compGains ((size_t) n, 1.0f), wets ((size_t) n, f.mix * (1.0f - f.bypass));
+
+        kelu::BlockMeters meters;
+        constexpr int chunk = 77;
+        for (int start = 0; start < n; start += chunk)
+        {
+            const size_t at = (size_t) start;
+            const kelu::ChainBlock block { frames.data() + at, signal.data() + at, equalised.data() + at, dry.data() + at,
+                                           compGains.data() + at, wets.data() + at, (16 - start % 16) % 16, meters };
+            stage.processBlock (block, std::min (chunk, n - start));
+        }
+        return signal;
     }
 
-    std::array<kelu::Biquad, kelu::section::count> sections {};
     kelu::XorShift random;
-    kelu::StageResources resources { sections.data(), &random };
 };
 
 using ChainStages = ::testing::Types<kelu::Equaliser, kelu::Compressor, kelu::Multiband, kelu::ResonanceSuppressor,
@@ -77,7 +94,7 @@ TYPED_TEST (ChainStage, PassesItsInputUnchangedAtZeroWarmth)
 
     for (double rate : { 8000.0, 44100.0, 192000.0 })
     {
-        TypeParam stage (this->resources);
+        auto stage = this->make();
         stage.prepare (rate);
         stage.reset();
         const auto out = this->run (stage, f, 4000, 21);
@@ -93,7 +110,7 @@ TYPED_TEST (ChainStage, PassesItsInputUnchangedAtZeroWarmth)
 TYPED_TEST (ChainStage, ResetRepeatsTheSameOutput)
 {
     const auto f = frameFor (busy());
-    TypeParam stage (this->resources);
+    auto stage = this->make();
     stage.prepare (48000.0);
     stage.reset();
     this->random = {};

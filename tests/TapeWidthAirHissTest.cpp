@@ -54,6 +54,44 @@ TEST (Tape, IsAPureDelayWithoutMotionDepth)
     }
 }
 
+// Without wet signal the tape passes the dry signal delayed by its base delay, and its read
+// interpolates with a cubic that reproduces a straight line exactly.
+TEST (Tape, LineDelaysTheDryMixAndReadsBetweenSamples)
+{
+    kelu::TapeLine tape;
+    tape.prepare (48000.0);
+    tape.reset();
+    ASSERT_EQ (tape.baseDelay(), 72);
+
+    constexpr int n = 2000;
+    std::vector<kelu::Stereo> signal ((size_t) n, kelu::Stereo { 0.3f, -0.3f }), dry ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        dry[(size_t) i] = { 0.001f * (float) i, 0.001f * (float) i };
+    auto f = frameFor (neutral());
+    f.motionAmount = 100.0f; // no motion all the same: it scales with the wet amount
+    const std::vector<kelu::Frame> frames ((size_t) n, f);
+    const std::vector<float> wets ((size_t) n, 0.0f);
+    kelu::BlockMeters meters;
+    for (int start = 0; start < n; start += 300) // chunks that cut the motion's spans
+        tape.processBlock ({ frames.data() + start, signal.data() + start, nullptr, dry.data() + start, nullptr,
+                             wets.data() + start, 0, meters },
+                           std::min (300, n - start));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float expected = i >= 72 ? dry[(size_t) (i - 72)].left : 0.0f;
+        ASSERT_EQ (signal[(size_t) i].left, expected) << i;
+        ASSERT_EQ (signal[(size_t) i].right, expected) << i;
+    }
+
+    // A delay of 1 reads the newest sample written.
+    const float newest = tape.read (0, 1.0f);
+    EXPECT_EQ (newest, dry.back().left);
+    EXPECT_NEAR (tape.read (0, 11.5f), newest - 0.0105f, 1e-5f);
+    EXPECT_NEAR (tape.read (1, 4.25f), newest - 0.00325f, 1e-5f);
+    EXPECT_NEAR (tape.read (0, 6.0f), newest - 0.005f, 1e-5f);
+}
+
 // Wow and flutter bend the read position by depth x (0.22 ms sin(wow) + 9 us sin(flutter)).
 TEST (Tape, MotionBendsTheDelayByWowAndFlutter)
 {
@@ -161,11 +199,10 @@ TEST (Width, ScalesTheSideSignalWithWarmth)
         p.width = c.width;
         p.warmth = c.warmth;
         const auto f = frameFor (p);
-        kelu::StereoWidth width ({});
-        kelu::ChainTaps taps;
+        kelu::StereoWidth width;
         kelu::BlockMeters meters;
         kelu::Stereo io { 0.7f, -0.1f }; // mid 0.3, side 0.4
-        width.process (f, io, taps, meters);
+        width.processBlock ({ &f, &io, nullptr, nullptr, nullptr, nullptr, 0, meters }, 1);
         EXPECT_NEAR ((io.left + io.right) * 0.5f, 0.3f, 1e-6f) << c.width << " " << c.warmth;
         EXPECT_NEAR ((io.left - io.right) * 0.5f, 0.4f * c.expectedSideGain, 1e-6f) << c.width << " " << c.warmth;
     }
@@ -187,30 +224,30 @@ TEST (Air, ShelfLiftsTheTopWithAirAndWarmth)
         p.warmth = c.warmth;
         const auto f = frameFor (p);
 
-        std::array<kelu::Biquad, kelu::section::count> sections {};
-        kelu::XorShift random;
-        kelu::AirShelf air ({ sections.data(), &random });
+        kelu::AirShelf air;
         air.prepare (48000.0);
         air.reset();
         air.update (f);
-        EXPECT_TRUE (sections[kelu::section::airShelf].c == sections[kelu::section::airShelf + 1].c);
+        EXPECT_TRUE (air.coefficients (0) == air.coefficients (1));
         if (c.expectedDb == 0.0f)
         {
-            EXPECT_TRUE (sections[kelu::section::airShelf].c == kelu::Coefficients::identity());
+            EXPECT_TRUE (air.coefficients (0) == kelu::Coefficients::identity());
         }
 
-        // A tone at the Nyquist frequency, where the shelf has its full gain.
-        kelu::ChainTaps taps;
-        kelu::BlockMeters meters;
-        kelu::Stereo io;
-        for (int i = 0; i < 2000; ++i)
+        // A tone at the Nyquist frequency, where the shelf has its full gain, in one block whose
+        // coefficients follow the frame every 16 samples.
+        constexpr int n = 2000;
+        std::vector<kelu::Stereo> io ((size_t) n);
+        for (int i = 0; i < n; ++i)
         {
             const float x = (i & 1) ? -0.1f : 0.1f;
-            io = { x, -x };
-            air.process (f, io, taps, meters);
+            io[(size_t) i] = { x, -x };
         }
-        EXPECT_NEAR (db (std::abs (io.left) / 0.1f), c.expectedDb, 0.05f) << c.air << " " << c.warmth;
-        EXPECT_NEAR (db (std::abs (io.right) / 0.1f), c.expectedDb, 0.05f) << c.air << " " << c.warmth;
+        const std::vector<kelu::Frame> frames ((size_t) n, f);
+        kelu::BlockMeters meters;
+        air.processBlock ({ frames.data(), io.data(), nullptr, nullptr, nullptr, nullptr, 0, meters }, n);
+        EXPECT_NEAR (db (std::abs (io.back().left) / 0.1f), c.expectedDb, 0.05f) << c.air << " " << c.warmth;
+        EXPECT_NEAR (db (std::abs (io.back().right) / 0.1f), c.expectedDb, 0.05f) << c.air << " " << c.warmth;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "ControlLaws.h"
 #include "FilterDesign.h"
 #include "Stage.h"
 
@@ -12,8 +13,6 @@ namespace kelu
 class AirShelf
 {
 public:
-    explicit AirShelf (StageResources r) : sections (r.sections + section::airShelf) {}
-
     void prepare (double rate)
     {
         sampleRate = rate;
@@ -22,42 +21,43 @@ public:
 
     void reset()
     {
-        for (int ch = 0; ch < 2; ++ch)
-            sections[ch].z1 = sections[ch].z2 = 0.0f;
+        for (auto& s : sections)
+            s.setIdentity();
         forgetDesign();
     }
 
     // Redesigns the pair only when the frequency or the gain has moved since the last design.
     void update (const Frame& f)
     {
-        const float gainDb = 0.09f * f.air * f.warmthAmount;
+        const float gainDb = law::airGainDb (f.air, f.warmthAmount);
         if (gainDb == designedGainDb && f.airFreq == designedHz)
             return;
 
         designedGainDb = gainDb;
         designedHz = f.airFreq;
-        const Coefficients c = designShelf (sampleRate, f.airFreq, gainDb, true);
+        const Coefficients c = design (f, sampleRate);
         sections[0].c = c;
         sections[1].c = c;
         shelving = ! (c == Coefficients::identity());
     }
 
-    void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept
+    // The shelf for a frame at a sample rate.
+    static Coefficients design (const Frame& f, double sampleRate) noexcept
     {
-        if (! idle())
-            shelve (io);
+        return designShelf (sampleRate, f.airFreq, law::airGainDb (f.air, f.warmthAmount), true);
     }
 
-    // process over a chunk in place, with the coefficient updates of pass C (see runSegments).
     // An idle pair stays idle, so a run that starts idle is left alone as a whole.
-    void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate) noexcept
+    void processBlock (const ChainBlock& block, int n) noexcept
     {
-        runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
+        runSegments (*this, block, n, [&] (int start, int count) {
             if (! idle())
                 for (int i = start; i < start + count; ++i)
-                    shelve (io[i]);
+                    shelve (block.signal[i]);
         });
     }
+
+    const Coefficients& coefficients (int channel) const noexcept { return sections[channel == 0 ? 0 : 1].c; }
 
 private:
     // An identity pair with empty states would only add zeros: the samples are left alone.
@@ -79,7 +79,7 @@ private:
         shelving = ! (sections[0].c == Coefficients::identity()) || ! (sections[1].c == Coefficients::identity());
     }
 
-    Biquad* sections;
+    Biquad sections[2]; // left, right
     double sampleRate = 48000.0;
     float designedGainDb = std::numeric_limits<float>::quiet_NaN();
     float designedHz = std::numeric_limits<float>::quiet_NaN();

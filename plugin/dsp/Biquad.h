@@ -178,12 +178,4 @@ struct SectionBank
     }
 };
 
-// The engine's sections, one array in this order; pairs are left, right. (The resonance
-// suppressor keeps its twenty sections in banks of its own.)
-namespace section
-{
-    inline constexpr int lowShelf = 0, midPeak = 2, highShelf = 4, airShelf = 6;
-    inline constexpr int count = 8;
-}
-
 } // namespace kelu

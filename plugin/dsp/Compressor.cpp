@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ControlLaws.h"
 #include "FastMath.h"
 
 namespace kelu
@@ -34,7 +35,7 @@ KELU_WIDE_VECTOR_CLONES void Compressor::processSegment (const Frame* frames, St
     bool anyAmount = false;
     for (int i = 0; i < n; ++i)
     {
-        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        amount[i] = law::dynamicsAmount (amount[i]);
         anyAmount = anyAmount || amount[i] != 0.0f;
     }
 

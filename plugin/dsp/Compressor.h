@@ -16,8 +16,6 @@ namespace kelu
 class Compressor
 {
 public:
-    explicit Compressor (StageResources) {}
-
     void prepare (double rate)
     {
         sampleRate = rate;
@@ -46,19 +44,13 @@ public:
         }
     }
 
-    // io is the delayed signal q_d; taps.equalised the undelayed q. Writes taps.compGain.
-    void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+    // The signal is the equalised signal after the lookahead; the detector reads block.equalised,
+    // the same signal before it. Each sample's gain goes to block.compGains.
+    void processBlock (const ChainBlock& block, int n) noexcept
     {
-        processSegment (&f, &io, &taps.equalised, &taps.compGain, 1, meters);
-    }
-
-    // process over a chunk in place, with the coefficient updates of pass C (see runSegments):
-    // equalised holds the undelayed signal of each sample, gains receives the gains.
-    void processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, float* gains, int n, int firstUpdate,
-                       BlockMeters& meters) noexcept
-    {
-        runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
-            processSegment (frames + start, io + start, equalised + start, gains + start, count, meters);
+        runSegments (*this, block, n, [&] (int start, int count) {
+            processSegment (block.frames + start, block.signal + start, block.equalised + start,
+                            block.compGains + start, count, block.meters);
         });
     }
 
@@ -72,8 +64,7 @@ public:
     float reductionDb() const noexcept { return 0.0f - reduction; }
 
 private:
-    // The work of process and processBlock: up to segmentLength samples under one set of
-    // coefficients.
+    // Up to segmentLength samples under one set of coefficients.
     void processSegment (const Frame* frames, Stereo* io, const Stereo* equalised, float* gains, int n,
                          BlockMeters& meters) noexcept;
 

@@ -1,4 +1,4 @@
-// Engine lifecycle: prepare, reset, control targets and filter updates, the tape read.
+// Engine lifecycle: prepare, reset, control targets and the stages' coefficient updates.
 #include "Engine.h"
 
 #include <algorithm>
@@ -32,8 +32,9 @@ void Engine::forEachChainStage (Fn&& fn)
     fn (airShelf);
     fn (width);
     fn (hiss);
+    fn (tape);
     fn (loudnessMatch);
-    fn (ceiling);
+    fn (output);
 }
 
 Engine::Engine() = default;
@@ -49,33 +50,27 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
     oversampler->initProcessing ((size_t) maxBlockSize);
     oversamplerLatency = (int) std::lround (oversampler->getLatencyInSamples());
 
-    tapeDelay = std::max (4, (int) std::lround (0.0015 * sampleRate)); // 1.5 ms tape base delay
-    lookahead = std::max (1, (int) std::lround (0.01 * sampleRate));   // 10 ms dynamics lookahead
-    latency = oversamplerLatency + lookahead + tapeDelay;
+    transientFocus.prepare (sampleRate);
+    modulation.prepare (sampleRate);
+    harmonicLayer.prepare (sampleRate);
+    forEachChainStage ([this] (auto& stage) { stage.prepare (sampleRate); });
+
+    lookahead = std::max (1, (int) std::lround (0.01 * sampleRate)); // 10 ms dynamics lookahead
+    latency = oversamplerLatency + lookahead + tape.baseDelay();
 
     work.setSize (2, maxBlockSize, false, true, true);
     frames.resize ((size_t) maxBlockSize);
     volumeGain.resize ((size_t) maxBlockSize);
     focusWeight.resize ((size_t) maxBlockSize);
-    for (auto* v : { &equalised, &chain, &dry })
+    for (auto* v : { &equalised, &chain, &dry, &dryAtTape })
         v->resize ((size_t) maxBlockSize);
     compGains.resize ((size_t) maxBlockSize);
     wetAmounts.resize ((size_t) maxBlockSize);
-    tapeDelays.resize ((size_t) maxBlockSize);
-    hissSteps.resize ((size_t) maxBlockSize);
 
     preDelay.setLength (oversamplerLatency + 1);
     lookaheadWet.setLength (lookahead + 1);
     lookaheadDry.setLength (lookahead + 1);
-    // Room for the base delay, 1 ms of modulation and the interpolator's reach.
-    tape.setLength ((int) std::floor (0.001 * sampleRate) + tapeDelay + 16);
-    deltaDry.setLength (tapeDelay + 1);
-
-    transientFocus.prepare (sampleRate);
-    modulation.prepare (sampleRate);
-    harmonicLayer.prepare (sampleRate);
-    tapeMotion.prepare (sampleRate);
-    forEachChainStage ([this] (auto& stage) { stage.prepare (sampleRate); });
+    deltaDry.setLength (tape.baseDelay() + 1);
 
     smoothingSteps = (int) std::floor (smoothingSeconds * sampleRate);
     for (auto& s : smoothers)
@@ -91,28 +86,24 @@ void Engine::reset()
         oversampler->reset();
 
     work.clear();
-    for (auto* line : { &preDelay, &lookaheadWet, &lookaheadDry, &tape, &deltaDry })
+    for (auto* line : { &preDelay, &lookaheadWet, &lookaheadDry, &deltaDry })
         line->clear();
-
-    for (auto& s : sections)
-        s.setIdentity();
 
     generator.state = XorShift::seed;
     transientFocus.reset();
     modulation.reset();
     harmonicLayer.reset();
-    tapeMotion.reset();
     forEachChainStage ([] (auto& stage) { stage.reset(); });
 
     std::fill (volumeGain.begin(), volumeGain.end(), 1.0f);
     std::fill (focusWeight.begin(), focusWeight.end(), 1.0f);
 
-    filterCountdown = 0;
+    updateCountdown = 0;
     meters = {};
     inputPeak = outputPeak = maxReductionDb = maxResCutDb = 0.0f;
     loudnessDeltaDb = gainMatchDb = 0.0f;
 
-    updateFilters (currentFrame());
+    updateStages (currentFrame());
 }
 
 void Engine::setTargets (const Parameters& p, bool immediate)
@@ -128,9 +119,8 @@ void Engine::setTargets (const Parameters& p, bool immediate)
             target.*row.smoothed = std::isfinite (v) ? std::clamp (v, row.min, row.max) : row.defaultValue;
         }
 
-    const float w = std::clamp (finiteOr (p.warmth, 0.0f) / 100.0f, 0.0f, 1.0f);
-    target.warmthAmount = 1.0f - (1.0f - w) * (1.0f - w); // warmth shaped: fast rise, gentle top
-    target.tone = std::clamp (finiteOr (p.tone, 0.0f) / 100.0f, -1.0f, 1.0f);
+    target.warmthAmount = law::warmthAmount (p.warmth);
+    target.tone = law::toneAmount (p.tone);
     target.mix = std::clamp (finiteOr (p.mix, 100.0f) / 100.0f, 0.0f, 1.0f);
     target.bypass = p.bypass ? 1.0f : 0.0f;
     target.safety = p.safety ? 1.0f : 0.0f;
@@ -168,7 +158,7 @@ void Engine::findRamps() noexcept
     }
 }
 
-void Engine::updateFilters (const Frame& f)
+void Engine::updateStages (const Frame& f)
 {
     forEachChainStage ([&f] (auto& stage) { stage.update (f); });
 }

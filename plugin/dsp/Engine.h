@@ -1,5 +1,9 @@
 // kelu::Engine: the whole real-time signal chain. Prepared off the audio thread, then
-// processes blocks in place on the audio thread without allocating or locking.
+// processes blocks in place on the audio thread without allocating or locking. Each chunk of
+// a block runs three passes: the control pass (smoothed controls, detectors, modulation), the
+// harmonic pass (the harmonic layer at eight times the rate) and the chain pass (equaliser,
+// lookahead, compressor, multiband, resonance suppressor, air, width, hiss, tape, gain match
+// and the output step).
 #pragma once
 
 #include <array>
@@ -11,8 +15,8 @@
 
 #include "AirShelf.h"
 #include "Compressor.h"
+#include "ControlLaws.h"
 #include "Equaliser.h"
-#include "FilterDesign.h"
 #include "Frame.h"
 #include "HarmonicLayer.h"
 #include "Hiss.h"
@@ -20,13 +24,13 @@
 #include "LoudnessMatch.h"
 #include "Modulation.h"
 #include "Multiband.h"
+#include "OutputStage.h"
 #include "ParameterTable.h"
 #include "Parameters.h"
 #include "ResonanceSuppressor.h"
-#include "SafetyCeiling.h"
 #include "StereoDelay.h"
 #include "StereoWidth.h"
-#include "TapeMotion.h"
+#include "TapeLine.h"
 #include "TransientFocus.h"
 #include "VisualData.h"
 
@@ -46,25 +50,14 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Parameters& p);
 
     void setTargets (const Parameters& p, bool immediate);
-    void updateFilters (const Frame& f);
 
+    // The next value of the generator the hiss and the random LFO share.
     float random() noexcept { return generator.nextBipolar(); }
-    float readTape (int channel, float delaySamples) const noexcept;
 
-    void setVisualData (VisualData* data) noexcept { visualData = data; }
-
-    // Filter designs: coefficients already divided by a0, float from double arithmetic.
-    static Coefficients peak (double sampleRate, float hz, float q, float gainDb) noexcept
+    void setVisualData (VisualData* data) noexcept
     {
-        return designPeak (sampleRate, hz, q, gainDb);
-    }
-    static Coefficients shelf (double sampleRate, float hz, float gainDb, bool high) noexcept
-    {
-        return designShelf (sampleRate, hz, gainDb, high);
-    }
-    static Coefficients bandpass (double sampleRate, float hz, float q) noexcept
-    {
-        return designBandpass (sampleRate, hz, q);
+        visualData = data;
+        output.setVisualData (data);
     }
 
     // Curves for display, callable from any thread without an engine.
@@ -80,7 +73,7 @@ public:
     int getLatency() const noexcept { return latency; }
     int getOversamplerLatency() const noexcept { return oversamplerLatency; }
     int getLookahead() const noexcept { return lookahead; }
-    int getTapeDelay() const noexcept { return tapeDelay; }
+    int getTapeDelay() const noexcept { return tape.baseDelay(); }
     int getSmoothingSteps() const noexcept { return smoothingSteps; }
     Frame currentFrame() const noexcept; // the smoothers' current values
     Frame targetFrame() const noexcept;  // the smoothers' targets
@@ -95,72 +88,65 @@ public:
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
-    void passControl (const float* left, const float* right, int n);
-    void passHarmonics (int n);
-    void passMain (juce::AudioBuffer<float>& buffer, int startSample, int n);
+    void controlPass (const float* left, const float* right, int n);
+    void harmonicPass (int n);
+    void chainPass (juce::AudioBuffer<float>& buffer, int startSample, int n);
     void writeScopeValues() noexcept;
     void findRamps() noexcept;
-
-    // Where a tape read at a delay falls: the four line indices around it and the fraction.
-    struct TapePoint
-    {
-        int before, at, after, afterNext;
-        float fraction;
-    };
-    TapePoint tapePoint (float delaySamples) const noexcept;
-    float readTapeAt (const TapePoint& p, int channel) const noexcept;
+    void updateStages (const Frame& f); // every chain stage's coefficients at once, after a reset
     template <typename Fn> void forEachChainStage (Fn&& fn);
 
     // Configuration, set by prepare.
     double sampleRate = 48000.0;
     int maxBlockSize = 512;
-    int oversamplerLatency = 0; // b
-    int tapeDelay = 72;         // e
-    int lookahead = 480;        // h
-    int latency = 552;
+    int oversamplerLatency = 0; // the harmonic pass's delay, in samples
+    int lookahead = 480;        // the dynamics' lookahead, in samples
+    int latency = 552;          // oversampler, lookahead and tape together
     int smoothingSteps = 1200;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    juce::AudioBuffer<float> work;
+    // The control pass's results, one entry per sample of a chunk: the frames, the volume
+    // modulation's gains and the drive focus's weights; and the sanitised input, which the
+    // harmonic pass replaces by the harmonic layer.
     std::vector<Frame> frames;
     std::vector<float> volumeGain, focusWeight;
-    // Pass C's signals between its stages, one entry per sample of a chunk: the equalised
-    // signal before the lookahead, the signal through the chain, the aligned dry signal, the
-    // compressor's gain, the mix step's wet amount, the tape's read delay and the hiss's gate
-    // and noise.
-    std::vector<Stereo> equalised, chain, dry;
-    std::vector<float> compGains, wetAmounts, tapeDelays;
-    std::vector<Hiss::Step> hissSteps;
+    juce::AudioBuffer<float> work;
+    // The chain pass's signals, one entry per sample of a chunk: the equalised signal before
+    // the lookahead, the signal through the chain, the dry signal aligned with the lookahead
+    // and the one aligned with the tape, the compressor's gains and the mix step's wet amounts.
+    std::vector<Stereo> equalised, chain, dry, dryAtTape;
+    std::vector<float> compGains, wetAmounts;
 
-    StereoDelay preDelay, lookaheadWet, lookaheadDry, tape, deltaDry;
+    // Delay lines that keep the signals aligned: the dry input with the oversampler, the chain
+    // and the dry signal with the lookahead, the dry signal with the tape for delta.
+    StereoDelay preDelay, lookaheadWet, lookaheadDry, deltaDry;
 
-    std::array<Biquad, section::count> sections {};
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numFrameMembers> smoothers;
     // The smoothers' current values, and the members whose smoothers are ramping: the others
     // return their target every sample, which is already here.
     Frame smoothed {};
     std::array<int, numFrameMembers> ramping {};
     int numRamping = 0;
-    XorShift generator;
-    int filterCountdown = 0;
-    float outputGainDb = 0.0f, outputGain = 1.0f; // the last output gain, to spare a pow per sample
+    XorShift generator; // the random LFO draws from it first in each chunk, then the hiss
+    int updateCountdown = 0; // samples until the stages' next coefficient update
     BlockMeters meters;
-    StageResources shared { sections.data(), &generator };
 
-    // Stages, in signal order.
+    // The control pass's detectors.
     TransientFocus transientFocus;
     Modulation modulation { generator };
+    // The harmonic pass.
     HarmonicLayer harmonicLayer;
-    Equaliser equaliser { shared };
-    Compressor compressor { shared };
-    Multiband multiband { shared };
-    ResonanceSuppressor resonance { shared };
-    AirShelf airShelf { shared };
-    StereoWidth width { shared };
-    Hiss hiss { shared };
-    TapeMotion tapeMotion;
-    LoudnessMatch loudnessMatch { shared };
-    SafetyCeiling ceiling { shared };
+    // The chain pass's stages, in signal order.
+    Equaliser equaliser;
+    Compressor compressor;
+    Multiband multiband;
+    ResonanceSuppressor resonance;
+    AirShelf airShelf;
+    StereoWidth width;
+    Hiss hiss { generator };
+    TapeLine tape;
+    LoudnessMatch loudnessMatch;
+    OutputStage output;
 
     VisualData* visualData = nullptr;
 };

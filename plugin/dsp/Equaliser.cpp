@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ControlLaws.h"
 #include "FilterDesign.h"
 
 namespace kelu
@@ -11,7 +12,7 @@ namespace kelu
 Equaliser::Bands Equaliser::bandsFor (const Frame& f, double sampleRate) noexcept
 {
     const float w = f.warmthAmount;
-    const float nyquistLimit = (float) (0.43 * sampleRate);
+    const float nyquistLimit = law::highestFilterHz (sampleRate);
     return { { std::min (180.0f, nyquistLimit), std::clamp (f.midFreq, 20.0f, nyquistLimit), std::min (5000.0f, nyquistLimit) },
              { (f.lowGain - 6.0f * f.tone) * w, f.midGain * w, (f.highGain + 6.0f * f.tone) * w } };
 }

@@ -11,8 +11,6 @@ namespace kelu
 class Equaliser
 {
 public:
-    explicit Equaliser (StageResources r) : sections (r.sections + section::lowShelf) {}
-
     void prepare (double rate)
     {
         sampleRate = rate;
@@ -22,19 +20,16 @@ public:
     {
         for (int k = 0; k < 6; ++k)
         {
-            sections[k].z1 = sections[k].z2 = 0.0f;
+            sections[k].setIdentity();
             resting[k] = sections[k].atRest();
         }
         forgetDesigns();
     }
     void update (const Frame& f) noexcept;
 
-    void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&) noexcept { processSegment (&io, 1); }
-
-    // process over a chunk in place, with the coefficient updates of pass C (see runSegments).
-    void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate) noexcept
+    void processBlock (const ChainBlock& block, int n) noexcept
     {
-        runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) { processSegment (io + start, count); });
+        runSegments (*this, block, n, [&] (int start, int count) { processSegment (block.signal + start, count); });
     }
 
     // The three designs for a frame at a sample rate: low shelf, mid peak, high shelf.
@@ -60,7 +55,7 @@ private:
             designed.hz[band] = designed.gainDb[band] = std::numeric_limits<float>::quiet_NaN();
     }
 
-    Biquad* sections;
+    Biquad sections[6]; // low shelf L, R; mid peak L, R; high shelf L, R
     bool resting[6] {};
     double sampleRate = 48000.0;
     Bands designed {}; // what the sections were last designed for (NaN: nothing yet)

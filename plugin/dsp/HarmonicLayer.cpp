@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ControlLaws.h"
 #include "FastMath.h"
 
 namespace kelu
@@ -52,7 +53,7 @@ const HarmonicLayer::Drive& HarmonicLayer::driveFor (const Frame& f) noexcept
         drive.driveGain = f.driveGain;
         drive.drive = f.drive;
         drive.bias = f.driveBias;
-        drive.gain = f.driveGain * std::pow (10.0f, 0.009f * f.drive); // up to +18 dB over drive 0..100
+        drive.gain = law::driveGain (f.driveGain, f.drive);
         drive.tanhBias = fastmath::tanh (f.driveBias);
         drive.scale = (0.25f * drive.gain / fastmath::tanh (0.25f * drive.gain))
                       / (drive.gain * (1.0f - drive.tanhBias * drive.tanhBias));
@@ -64,7 +65,7 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
                                                      const float* weights) noexcept
 {
     // The states stay in local variables, which the stores to the channels cannot alias.
-    ChannelState s[2] = { state[0], state[1] };
+    ChannelState states[2] = { state[0], state[1] };
     const int numFrames = numSamples / 8;
     for (int first = 0; first < numFrames; first += framesPerGroup)
     {
@@ -79,44 +80,44 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
 
         // Per frame: the band split, the saturator input u and its argument, and the scaled air
         // band v, which is also the air tanh's argument. A frame without drive gets argument 0.
-        Group g;
+        Group group;
         bool anyDrive = false, anyAir = false;
         for (int i = 0; i < count; ++i)
         {
             const Frame& f = frames[first + i];
-            g.blend[i] = std::min (0.02f * f.drive, 1.0f) * weights[first + i]; // full distortion from drive 50 up
-            g.air[i] = 0.25f * f.air / 100.0f;
-            anyDrive = anyDrive || g.blend[i] != 0.0f;
-            anyAir = anyAir || g.air[i] != 0.0f;
+            group.blend[i] = law::driveBlend (f.drive) * weights[first + i];
+            group.air[i] = 0.25f * f.air / 100.0f; // the air products at a quarter of their level at air 100 %
+            anyDrive = anyDrive || group.blend[i] != 0.0f;
+            anyAir = anyAir || group.air[i] != 0.0f;
         }
 
         for (int i = 0; i < count; ++i)
         {
             const Frame& f = frames[first + i];
             float gain = 0.0f, bias = 0.0f;
-            if (g.blend[i] != 0.0f)
+            if (group.blend[i] != 0.0f)
             {
-                const Drive& d = driveFor (f);
-                gain = d.gain;
+                const Drive& settings = driveFor (f);
+                gain = settings.gain;
                 bias = f.driveBias;
-                g.tanhBias[i] = d.tanhBias;
-                g.scale[i] = d.scale;
+                group.tanhBias[i] = settings.tanhBias;
+                group.scale[i] = settings.scale;
             }
 
             for (int ch = 0; ch < 2; ++ch)
             {
                 const Float8 x = load8 (channels[ch] + 8 * (first + i));
-                const Float8 low = lowPass.run (x, s[ch].low);
-                const Float8 body = bodyPass.run (x, s[ch].body);
-                const Float8 airLow = airPass.run (x, s[ch].air);
+                const Float8 low = lowPass.run (x, states[ch].low);
+                const Float8 body = bodyPass.run (x, states[ch].body);
+                const Float8 airLow = airPass.run (x, states[ch].air);
                 const Float8 u = f.lowWeight * low + (body - low) + f.highWeight * (x - body);
-                store8 (g.u[ch] + 8 * i, u);
-                store8 (g.driveTanh[ch] + 8 * i, gain * u + bias);
+                store8 (group.u[ch] + 8 * i, u);
+                store8 (group.driveTanh[ch] + 8 * i, gain * u + bias);
                 if (anyAir)
                 {
-                    const Float8 v = 2.6f * (x - airLow);
-                    store8 (g.v[ch] + 8 * i, v);
-                    store8 (g.airTanh[ch] + 8 * i, v);
+                    const Float8 v = 2.6f * (x - airLow); // the band above the air corner, driven into the tanh
+                    store8 (group.v[ch] + 8 * i, v);
+                    store8 (group.airTanh[ch] + 8 * i, v);
                 }
             }
         }
@@ -135,9 +136,9 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
             }
         };
         if (anyDrive)
-            tanhOfGroup (g.driveTanh);
+            tanhOfGroup (group.driveTanh);
         if (anyAir)
-            tanhOfGroup (g.airTanh);
+            tanhOfGroup (group.airTanh);
 
         // Per frame: the drive term and the air term, only where their factor is not zero, then
         // the DC blocker and the warmth.
@@ -146,18 +147,19 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
             const Frame& f = frames[first + i];
             for (int ch = 0; ch < 2; ++ch)
             {
-                Float8 t {};
-                if (g.blend[i] != 0.0f)
-                    t = g.blend[i] * ((load8 (g.driveTanh[ch] + 8 * i) - g.tanhBias[i]) * g.scale[i] - load8 (g.u[ch] + 8 * i));
-                if (g.air[i] != 0.0f)
-                    t = t + g.air[i] * (load8 (g.airTanh[ch] + 8 * i) - load8 (g.v[ch] + 8 * i));
-                const Float8 dc = dcBlocker.run (t, s[ch].dc);
-                store8 (channels[ch] + 8 * (first + i), (t - dc) * f.warmthAmount);
+                Float8 products {};
+                if (group.blend[i] != 0.0f)
+                    products = group.blend[i] * ((load8 (group.driveTanh[ch] + 8 * i) - group.tanhBias[i]) * group.scale[i]
+                                                 - load8 (group.u[ch] + 8 * i));
+                if (group.air[i] != 0.0f)
+                    products = products + group.air[i] * (load8 (group.airTanh[ch] + 8 * i) - load8 (group.v[ch] + 8 * i));
+                const Float8 dc = dcBlocker.run (products, states[ch].dc);
+                store8 (channels[ch] + 8 * (first + i), (products - dc) * f.warmthAmount);
             }
         }
     }
-    state[0] = s[0];
-    state[1] = s[1];
+    state[0] = states[0];
+    state[1] = states[1];
 }
 
 } // namespace kelu

@@ -1,5 +1,5 @@
 // The harmonic layer, made at eight times the sample rate: it replaces each oversampled
-// sample by the distortion and air products that pass C adds to the dry signal.
+// sample by the distortion and air products that the chain pass adds to the dry signal.
 #pragma once
 
 #include <limits>

@@ -7,6 +7,7 @@
 
 #include "OnePole.h"
 #include "Stage.h"
+#include "XorShift.h"
 
 namespace kelu
 {
@@ -14,7 +15,9 @@ namespace kelu
 class Hiss
 {
 public:
-    explicit Hiss (StageResources r) : random (r.random) {}
+    // The generator is the engine's, shared with the random LFO, which draws from it first in
+    // each chunk (in the control pass).
+    explicit Hiss (XorShift& generator) : random (generator) {}
 
     void prepare (double rate)
     {
@@ -31,16 +34,15 @@ public:
 
     void update (const Frame&) {}
 
-    // The gate and the noise run on every sample, whether or not any hiss is added, so the
-    // generator (shared with the random LFO) always advances once per sample.
-    void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters&) noexcept
+    // The gate follows block.dry. The gate and the noise run on every sample, whether or not
+    // any hiss is added, so the generator always advances once per sample.
+    void processBlock (const ChainBlock& block, int n) noexcept
     {
-        const Step step = advance (taps.dry);
-        add (f, io, step);
+        for (int i = 0; i < n; ++i)
+            add (block.frames[i], block.signal[i], advance (block.dry[i]));
     }
 
-    // The two halves of process, which the engine runs in different loops: the gate and the
-    // noise depend on the dry signal only.
+private:
     struct Step
     {
         float noise, gate;
@@ -48,15 +50,15 @@ public:
 
     Step advance (const Stereo& dry) noexcept
     {
-        const float pd = std::max (std::abs (dry.left), std::abs (dry.right));
-        dryLevel = follow (dryLevel, pd, attackCoeff, releaseCoeff);
+        const float dryPeak = std::max (std::abs (dry.left), std::abs (dry.right));
+        dryLevel = follow (dryLevel, dryPeak, attackCoeff, releaseCoeff);
 
         // Closed below 0.00035 (about -69 dBFS), fully open from 0.00075 (about -62.5 dBFS).
         const float gate = std::clamp ((dryLevel - 0.00035f) * 2500.0f, 0.0f, 1.0f);
 
-        const float r = random->nextBipolar();
-        lowPass += (r - lowPass) * lowPassCoeff;
-        return { r - lowPass, gate };
+        const float white = random.nextBipolar();
+        lowPass += (white - lowPass) * lowPassCoeff;
+        return { white - lowPass, gate };
     }
 
     static void add (const Frame& f, Stereo& io, const Step& step) noexcept
@@ -70,8 +72,7 @@ public:
         io.right += hiss;
     }
 
-private:
-    XorShift* random;
+    XorShift& random;
     float lowPassCoeff = 0.0f, attackCoeff = 0.0f, releaseCoeff = 0.0f;
     float lowPass = 0.0f, dryLevel = 0.0f;
 };

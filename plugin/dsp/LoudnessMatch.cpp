@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ControlLaws.h"
 #include "FastMath.h"
 #include "OnePole.h"
 
@@ -30,9 +31,13 @@ void LoudnessMatch::reset() noexcept
     deltaDb = appliedDb = 0.0f;
 }
 
-KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, Stereo* t, const Stereo* dry,
-                                                          const float* wets, int n) noexcept
+KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& block, int n) noexcept
 {
+    const Frame* const frames = block.frames;
+    Stereo* const processed = block.signal;
+    const Stereo* const dry = block.dry;
+    const float* const wets = block.wets;
+
     constexpr int span = 64;
     double ratioDb[span];
     bool measured[span];
@@ -50,7 +55,7 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, S
     {
         const int m = n - start < span ? n - start : span;
         const Frame* f = frames + start;
-        Stereo* out = t + start;
+        Stereo* out = processed + start;
 
         for (int j = 0; j < m; ++j)
         {
@@ -87,7 +92,7 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const Frame* frames, S
                 deltaDb = 0.0f;
             }
 
-            const float fade = processingFade (wets[start + j], f[j].warmthAmount);
+            const float fade = law::processingFade (wets[start + j], f[j].warmthAmount);
             appliedDb = (float) ((double) ((1.0f - f[j].bypass) * f[j].gainMatch * fade) * correctionDb);
             if (appliedDb == 0.0f)
                 appliedDb = 0.0f; // never publish -0

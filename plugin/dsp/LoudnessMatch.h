@@ -10,37 +10,22 @@
 namespace kelu
 {
 
-// How far the finishing stages (gain match, ceiling) are faded in: 0 with nothing audible
-// of the processing, fully in from wet x warmth 0.1.
-inline float processingFade (float wet, float warmthAmount) noexcept
-{
-    const float s = 10.0f * wet * warmthAmount;
-    return s > 0.0f ? (s < 1.0f ? s : 1.0f) : 0.0f;
-}
-
 class LoudnessMatch
 {
 public:
     static constexpr double maxCorrectionDb = 18.0;
 
-    explicit LoudnessMatch (StageResources) {}
-
     void prepare (double rate);
     void reset() noexcept;
     void update (const Frame&) {}
 
-    // d = taps.dry (the dry lookahead signal), t = the tape output, multiplied in place by the
-    // gain-match gain. With gain match off, bypassed or faded out, t is left untouched.
-    void process (const Frame& f, Stereo& t, ChainTaps& taps, BlockMeters&) noexcept
-    {
-        processBlock (&f, &t, &taps.dry, &taps.wet, 1);
-    }
-
-    // process over n samples: frames, tape outputs t (in place), dry signals and wet amounts.
+    // The signal (the tape output) is multiplied in place by the gain-match gain, which compares
+    // its loudness with block.dry's and fades in with block.wets. With gain match off,
+    // bypassed or faded out, the signal is left untouched.
     // The work goes in four sweeps over up to 64 samples at a time: the K-weighted averages
     // (recursive), the logarithms of their ratios (each on its own, so they vectorise), the
     // correction's glide (recursive again), then the gains (vectorised powers of ten).
-    void processBlock (const Frame* frames, Stereo* t, const Stereo* dry, const float* wets, int n) noexcept;
+    void processBlock (const ChainBlock& block, int n) noexcept;
 
     // Processed minus dry loudness at the last sample, 0 when not measured.
     float loudnessDeltaDb() const noexcept { return deltaDb; }

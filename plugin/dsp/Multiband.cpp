@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ControlLaws.h"
 #include "FastMath.h"
 #include "OnePole.h"
 
@@ -60,16 +61,11 @@ void Multiband::update (const Frame& f) noexcept
     }
 }
 
-void Multiband::process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+void Multiband::processBlock (const ChainBlock& block, int n) noexcept
 {
-    processSegment (&f, &io, &taps.equalised, &taps.compGain, 1, meters);
-}
-
-void Multiband::processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
-                              int firstUpdate, BlockMeters& meters) noexcept
-{
-    runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
-        processSegment (frames + start, io + start, equalised + start, compGains + start, count, meters);
+    runSegments (*this, block, n, [&] (int start, int count) {
+        processSegment (block.frames + start, block.signal + start, block.equalised + start, block.compGains + start,
+                        count, block.meters);
     });
 }
 
@@ -122,7 +118,7 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
     bool anyAmount = false;
     for (int i = 0; i < n; ++i)
     {
-        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        amount[i] = law::dynamicsAmount (amount[i]);
         anyAmount = anyAmount || amount[i] != 0.0f;
     }
     float gainState[numBands] = { bands[0].gainDb, bands[1].gainDb, bands[2].gainDb };
@@ -137,8 +133,7 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
         {
             const float level = levelDb (envelope[k][i]);
 
-            // No lift below -72 dB, full lift from -60 dB, so silence and noise floors stay put.
-            const float gate = std::clamp ((level + 72.0f) / 12.0f, 0.0f, 1.0f);
+            const float gate = law::levelGate (level);
             const float upward = std::min (liftPerDb * std::max (0.0f, s.thresholdDb - level), maxLiftDb)
                                * (upwardShare[i] / 100.0f) * gate;
             const float downward = cutPerDb * std::max (0.0f, level - s.thresholdDb);
@@ -153,9 +148,9 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
     {
         for (int k = 0; k < numBands; ++k)
         {
-            const float g = gainState[k], t = target[k][i];
-            const float glided = choose (g > t, t, g + (t - g) * bands[k].release);
-            gainDb[k][i] = gainState[k] = choose (amount[i] == 0.0f && isPositiveZero (g), g, glided);
+            const float gain = gainState[k], aim = target[k][i];
+            const float glided = choose (gain > aim, aim, gain + (aim - gain) * bands[k].release);
+            gainDb[k][i] = gainState[k] = choose (amount[i] == 0.0f && isPositiveZero (gain), gain, glided);
             meters.maxReductionDb = std::max (meters.maxReductionDb, -gainState[k]);
         }
     }

@@ -18,25 +18,19 @@ class Multiband
 public:
     static constexpr int numBands = 3; // low, mid, high
 
-    explicit Multiband (StageResources) {}
-
     void prepare (double rate);
     void reset() noexcept;
     void update (const Frame& f) noexcept;
-    void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
 
-    // process over a chunk in place, with the coefficient updates of pass C (see runSegments);
-    // equalised and compGains are the taps of each sample.
-    void processBlock (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
-                       int firstUpdate, BlockMeters& meters) noexcept;
+    // The detector reads block.equalised times block.compGains.
+    void processBlock (const ChainBlock& block, int n) noexcept;
 
     // Detector level and gain of a band (0 low, 1 mid, 2 high) at the last sample, in dB.
     float bandLevelDb (int band) const noexcept;
     float bandGainDb (int band) const noexcept;
 
 private:
-    // The work of process and processBlock: up to segmentLength samples under one set of
-    // coefficients.
+    // Up to segmentLength samples under one set of coefficients.
     void processSegment (const Frame* frames, Stereo* io, const Stereo* equalised, const float* compGains, int n,
                          BlockMeters& meters) noexcept;
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include "ControlLaws.h"
 #include "FilterDesign.h"
 #include "FastMath.h"
 #include "OnePole.h"
@@ -59,7 +60,7 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
     if (newFocus)
     {
         designedFocus = f.resFocus;
-        const float highestHz = (float) (0.43 * sampleRate);
+        const float highestHz = law::highestFilterHz (sampleRate);
         for (int k = 0; k < numBands; ++k)
         {
             const float hz = std::clamp (f.resFocus * bandFactors[k], lowestHz, highestHz);
@@ -99,16 +100,10 @@ void ResonanceSuppressor::update (const Frame& f) noexcept
     }
 }
 
-void ResonanceSuppressor::process (const Frame& f, Stereo& io, ChainTaps&, BlockMeters& meters) noexcept
+void ResonanceSuppressor::processBlock (const ChainBlock& block, int n) noexcept
 {
-    processSegment (&f, &io, 1, meters);
-}
-
-void ResonanceSuppressor::processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate,
-                                        BlockMeters& meters) noexcept
-{
-    runSegments (*this, frames, n, firstUpdate, [&] (int start, int count) {
-        processSegment (frames + start, io + start, count, meters);
+    runSegments (*this, block, n, [&] (int start, int count) {
+        processSegment (block.frames + start, block.signal + start, count, block.meters);
     });
 }
 
@@ -126,8 +121,8 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
     const Float8 attack = broadcast8 (detectAttack), release = broadcast8 (detectRelease);
     for (int i = 0; i < n; ++i)
     {
-        const float pk = std::max (std::abs (io[i].left), std::abs (io[i].right));
-        broadbandAt[i] = broadband = follow (broadband, pk, detectAttack, detectRelease);
+        const float peak = std::max (std::abs (io[i].left), std::abs (io[i].right));
+        broadbandAt[i] = broadband = follow (broadband, peak, detectAttack, detectRelease);
 
         // Past the detectors' lanes the outputs read as 0.
         float detectorIn[2 * rightLanes], detected[rightLanes + 8] {};
@@ -153,7 +148,7 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
     bool anyAmount = false;
     for (int i = 0; i < n; ++i)
     {
-        amount[i] = std::sqrt (std::clamp (amount[i] / 100.0f, 0.0f, 1.0f));
+        amount[i] = law::dynamicsAmount (amount[i]);
         anyAmount = anyAmount || amount[i] != 0.0f;
     }
 
@@ -177,8 +172,7 @@ KELU_WIDE_VECTOR_CLONES void ResonanceSuppressor::processSegment (const Frame* f
         // A band must reach this share of the broadband envelope to be cut: 0.85 at sensitivity
         // 0, 0.2 at 100.
         threshold[i] = 0.85f - 0.0065f * threshold[i];
-        // Nothing is cut below -72 dB; full action from -60 dB.
-        gate[i] = std::clamp ((20.0f * fastmath::log10 (std::max (broadbandAt[i], 1.0e-8f)) + 72.0f) / 12.0f, 0.0f, 1.0f);
+        gate[i] = law::levelGate (20.0f * fastmath::log10 (std::max (broadbandAt[i], 1.0e-8f)));
         reference[i] = std::max (broadbandAt[i], 1.0e-5f);
     }
 

@@ -16,22 +16,16 @@ public:
     static constexpr int numBands = 5;
     static constexpr float bandFactors[numBands] = { 0.62f, 0.79f, 1.0f, 1.27f, 1.61f }; // of the focus
 
-    explicit ResonanceSuppressor (StageResources) {}
-
     void prepare (double rate);
     void reset() noexcept;
     void update (const Frame& f) noexcept;
-    void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept;
-
-    // process over a chunk in place, with the coefficient updates of pass C (see runSegments).
-    void processBlock (const Frame* frames, Stereo* io, int n, int firstUpdate, BlockMeters& meters) noexcept;
+    void processBlock (const ChainBlock& block, int n) noexcept;
 
     float cutDb (int band) const noexcept;  // current cut, 0 or positive
     float bandHz (int band) const noexcept; // band frequency from the last update
 
 private:
-    // The work of process and processBlock: up to segmentLength samples under one set of
-    // coefficients.
+    // Up to segmentLength samples under one set of coefficients.
     void processSegment (const Frame* frames, Stereo* io, int n, BlockMeters& meters) noexcept;
     void runCutFilters (Stereo* io, int n) noexcept;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "LoudnessMatch.h"
+#include "ControlLaws.h"
 #include "OnePole.h"
 #include "Stage.h"
 
@@ -16,8 +16,6 @@ namespace kelu
 class SafetyCeiling
 {
 public:
-    explicit SafetyCeiling (StageResources) {}
-
     void prepare (double rate) { releaseCoeff = timeCoefficient (0.045, rate); }
 
     void reset() noexcept
@@ -29,7 +27,15 @@ public:
 
     void update (const Frame&) {}
 
-    void process (const Frame& f, Stereo& io, ChainTaps& taps, BlockMeters& meters) noexcept
+    // Fades in with block.wets; raises block.meters.maxReductionDb.
+    void processBlock (const ChainBlock& block, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            limit (block.frames[i], block.signal[i], block.wets[i], block.meters);
+    }
+
+private:
+    void limit (const Frame& f, Stereo& io, float wet, BlockMeters& meters) noexcept
     {
         if (f.ceiling != ceilingDb) // follows the smoothed control without a pow per sample
         {
@@ -38,12 +44,13 @@ public:
         }
 
         // The detector runs whether or not the ceiling is heard, so fading in finds it settled.
-        const float pk = std::max (std::abs (io.left), std::abs (io.right));
-        const float target = choose (pk > ceilingGain, ceilingGain / pk, 1.0f);
+        const float peak = std::max (std::abs (io.left), std::abs (io.right));
+        const float target = choose (peak > ceilingGain, ceilingGain / peak, 1.0f);
         gain = choose (gain > target, target, gain + (target - gain) * releaseCoeff);
 
-        const float s = processingFade (taps.wet, f.warmthAmount);
-        const float amount = f.safety * s * s * (3.0f - 2.0f * s);
+        // The fade eased in and out (smoothstep: 3 s^2 - 2 s^3).
+        const float fade = law::processingFade (wet, f.warmthAmount);
+        const float amount = f.safety * fade * fade * (3.0f - 2.0f * fade);
         const float finalGain = 1.0f + (gain - 1.0f) * amount;
         if (finalGain == 1.0f)
             return;
@@ -61,7 +68,6 @@ public:
             meters.maxReductionDb = std::max (meters.maxReductionDb, -20.0f * std::log10 (std::max (finalGain, 1.0e-8f)));
     }
 
-private:
     float releaseCoeff = 0.0f;
     float gain = 1.0f;
     float ceilingDb = std::numeric_limits<float>::quiet_NaN(), ceilingGain = 1.0f;

@@ -1,14 +1,15 @@
-// The contract every stage of the main chain shares:
-//   explicit Stage (StageResources)            borrow engine-owned sections / generator
-//   void prepare (double sampleRate)           fixed coefficients for the rate
-//   void reset()                               clear all signal state, keep settings
-//   void update (const Frame&)                 coefficients that follow the smoothed controls
-//   void process (const Frame&, Stereo& io, ChainTaps&, BlockMeters&)   one sample in place
+// The contract of the chain stages, the pieces the engine's chain pass runs one after another.
+// Every chain stage implements:
+//   void prepare (double sampleRate)               fixed coefficients for the rate
+//   void reset()                                   clear all signal state, keep settings
+//   void update (const Frame&)                     coefficients that follow the smoothed controls
+//   void processBlock (const ChainBlock&, int n)   n samples of block.signal, in place
+// A stage with coefficients takes its updates inside processBlock, at the samples the block
+// names (see runSegments); the engine calls update itself only to settle the stages after a reset.
 #pragma once
 
 #include "Biquad.h"
 #include "Frame.h"
-#include "XorShift.h"
 
 namespace kelu
 {
@@ -18,22 +19,6 @@ struct Stereo
     float left = 0.0f, right = 0.0f;
 };
 
-// Engine-owned resources a stage may borrow.
-struct StageResources
-{
-    Biquad* sections = nullptr; // the engine's array of section::count sections
-    XorShift* random = nullptr; // the engine's generator
-};
-
-// Signals of the current sample that stages read besides the one they transform.
-struct ChainTaps
-{
-    Stereo equalised;       // equaliser output before the lookahead delay
-    Stereo dry;             // dry signal aligned with the lookahead
-    float compGain = 1.0f;  // the compressor's gain for this sample
-    float wet = 0.0f;       // the mix step's wet amount
-};
-
 // Block maxima the stages raise; cleared at the start of every block.
 struct BlockMeters
 {
@@ -41,20 +26,49 @@ struct BlockMeters
     float maxResCutDb = 0.0f;
 };
 
+// One chunk of the chain pass as a stage sees it: the signal it transforms and the signals it
+// may read besides, one entry per sample.
+struct ChainBlock
+{
+    const Frame* frames;     // the smoothed, modulated controls
+    Stereo* signal;          // transformed in place
+    const Stereo* equalised; // the equaliser's output before the lookahead delay
+    const Stereo* dry;       // the dry input, aligned with the lookahead
+    float* compGains;        // the compressor's gains: written by the compressor, read by the multiband
+    const float* wets;       // the mix step's wet amounts
+    int firstUpdate;         // the first sample whose coefficients follow its frame; then every 16
+    BlockMeters& meters;
+
+    // The same chunk with another signal in place, or another dry signal.
+    ChainBlock withSignal (Stereo* other) const noexcept
+    {
+        ChainBlock b = *this;
+        b.signal = other;
+        return b;
+    }
+    ChainBlock withDry (const Stereo* other) const noexcept
+    {
+        ChainBlock b = *this;
+        b.dry = other;
+        return b;
+    }
+};
+
 inline constexpr int segmentLength = 16;
 
 // Runs perSegment (start, count) over the n samples of a chunk in runs of at most
 // segmentLength samples that hold one set of coefficients, giving the stage update (frames[i])
-// first at the samples where pass C updates the coefficients: firstUpdate, then every 16.
+// first at the samples where the chain pass updates the coefficients: block.firstUpdate, then
+// every 16.
 template <typename Stage, typename PerSegment>
-inline void runSegments (Stage& stage, const Frame* frames, int n, int firstUpdate, PerSegment&& perSegment)
+inline void runSegments (Stage& stage, const ChainBlock& block, int n, PerSegment&& perSegment)
 {
-    int nextUpdate = firstUpdate;
+    int nextUpdate = block.firstUpdate;
     for (int start = 0; start < n;)
     {
         if (start == nextUpdate)
         {
-            stage.update (frames[start]);
+            stage.update (block.frames[start]);
             nextUpdate += segmentLength;
         }
         int end = start + segmentLength < n ? start + segmentLength : n;

@@ -9,13 +9,18 @@ namespace kelu
 class StereoWidth
 {
 public:
-    explicit StereoWidth (StageResources) {}
-
     void prepare (double) {}
     void reset() {}
     void update (const Frame&) {}
 
-    void process (const Frame& f, Stereo& io, ChainTaps&, BlockMeters&) noexcept
+    void processBlock (const ChainBlock& block, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            widen (block.frames[i], block.signal[i]);
+    }
+
+private:
+    static void widen (const Frame& f, Stereo& io) noexcept
     {
         const float k = 1.0f + (f.width / 100.0f - 1.0f) * f.warmthAmount;
         if (k == 1.0f)

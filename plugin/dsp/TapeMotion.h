@@ -38,11 +38,13 @@ public:
     // depth, so the tape is then a pure delay. The phases advance by one sample each.
     void modulation (const Frame* frames, const float* wets, float* out, int n) noexcept;
 
-private:
     // The samples taken at a time: within them the sines come from the phases at their start,
     // turned on by k steps (sin(a + b) = sin a cos b + cos a sin b), with no sine per sample.
+    // A caller that hands over a chunk in pieces cuts it at multiples of span, so that the
+    // sines are taken at the same samples.
     static constexpr int span = 64;
 
+private:
     double sampleRate = 48000.0;
     double wowStep = 0.0, flutterStep = 0.0;
     double wowPhase = 0.0, flutterPhase = 0.0;

@@ -1,7 +1,6 @@
 // The dynamics section's shared test rig: neutral settings and the three stages driven by hand.
 #pragma once
 
-#include <array>
 #include <cmath>
 
 #include "KeluDSP.h"
@@ -43,8 +42,9 @@ enum Uses
     useAll = 7
 };
 
-// The three stages on their own sections, driven as pass C drives them: coefficients follow
-// the frame every 16 samples, io is the delayed signal and taps.equalised the undelayed one.
+// The three dynamics stages driven as the engine's chain pass drives them, one sample per
+// block: coefficients follow the frame every 16 samples, the signal is the delayed one and
+// equalised the undelayed one.
 struct Dynamics
 {
     explicit Dynamics (const kelu::Frame& f, int stages = useAll, double sampleRate = rate)
@@ -60,23 +60,16 @@ struct Dynamics
 
     kelu::Stereo step (kelu::Stereo io, kelu::Stereo equalised, float gainIn = 1.0f)
     {
-        if (count++ % 16 == 0)
-        {
-            compressor.update (frame);
-            multiband.update (frame);
-            resonance.update (frame);
-        }
-
-        kelu::ChainTaps taps;
-        taps.equalised = equalised;
-        taps.compGain = gainIn;
+        // The update falls on this sample every 16, else beyond this one-sample block.
+        const int firstUpdate = (16 - count++ % 16) % 16;
+        compGain = gainIn;
+        const kelu::ChainBlock block { &frame, &io, &equalised, nullptr, &compGain, nullptr, firstUpdate, meters };
         if ((uses & useCompressor) != 0)
-            compressor.process (frame, io, taps, meters);
+            compressor.processBlock (block, 1);
         if ((uses & useMultiband) != 0)
-            multiband.process (frame, io, taps, meters);
+            multiband.processBlock (block, 1);
         if ((uses & useResonance) != 0)
-            resonance.process (frame, io, taps, meters);
-        compGain = taps.compGain;
+            resonance.processBlock (block, 1);
         return io;
     }
 
@@ -87,12 +80,9 @@ struct Dynamics
         count = 0;
     }
 
-    std::array<kelu::Biquad, kelu::section::count> sections {};
-    kelu::XorShift random;
-    kelu::StageResources resources { sections.data(), &random };
-    kelu::Compressor compressor { resources };
-    kelu::Multiband multiband { resources };
-    kelu::ResonanceSuppressor resonance { resources };
+    kelu::Compressor compressor;
+    kelu::Multiband multiband;
+    kelu::ResonanceSuppressor resonance;
     kelu::Frame frame;
     int uses;
     int count = 0;
