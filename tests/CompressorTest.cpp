@@ -12,7 +12,7 @@ using kelutest::dbToGain;
 using kelutest::Dynamics;
 using kelutest::frameFor;
 using kelutest::gainToDb;
-using kelutest::neutralChain;
+using kelutest::neutral;
 using kelutest::rate;
 using kelutest::useCompressor;
 
@@ -44,7 +44,7 @@ TEST (Compressor, SettlesOnTheHardKneeCurveScaledByTheAmount)
 
     for (const auto& c : cases)
     {
-        auto p = neutralChain();
+        auto p = neutral();
         p.compression = c.compression;
         p.warmth = c.warmth;
         p.ratio = c.ratio;
@@ -76,7 +76,7 @@ TEST (Compressor, RecoversThroughTheEnvelopeAndTheReductionRelease)
 {
     for (float releaseMs : { 50.0f, 200.0f })
     {
-        auto p = neutralChain();
+        auto p = neutral();
         p.compression = 100.0f;
         p.ratio = 4.0f;
         p.threshold = -20.0f;

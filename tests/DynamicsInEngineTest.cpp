@@ -14,7 +14,7 @@ using kelutest::Dynamics;
 using kelutest::gainToDb;
 using kelutest::lookahead;
 using kelutest::makeBuffer;
-using kelutest::neutralChain;
+using kelutest::neutral;
 using kelutest::noise;
 using kelutest::rate;
 using kelutest::sine;
@@ -27,7 +27,7 @@ namespace
 // reduction settles at 9 dB.
 TEST (DynamicsInEngine, CompressorActsOneLookaheadAheadOfTheStep)
 {
-    auto p = neutralChain();
+    auto p = neutral();
     p.compression = 100.0f;
     p.ratio = 4.0f;
     p.threshold = -20.0f;
@@ -67,7 +67,7 @@ TEST (DynamicsInEngine, CompressorActsOneLookaheadAheadOfTheStep)
 // values match the three stages driven by hand with the engine's delays.
 TEST (DynamicsInEngine, RunsTheStagesInOrderAndPublishesTheirMetersAndScopeValues)
 {
-    auto p = neutralChain();
+    auto p = neutral();
     p.compression = 70.0f;
     p.threshold = -26.0f;
     p.ratio = 3.0f;

@@ -12,7 +12,7 @@ using kelutest::Dynamics;
 using kelutest::frameFor;
 using kelutest::lookahead;
 using kelutest::makeBuffer;
-using kelutest::neutralChain;
+using kelutest::neutral;
 using kelutest::noise;
 using kelutest::rate;
 using kelutest::sine;
@@ -46,7 +46,7 @@ const NeutralCase neutralCases[] = {
 // input, the resonance cuts stay the identity.
 TEST (DynamicsChain, ANeutralStageLeavesTheChainAsIfItWereAbsent)
 {
-    kelu::Parameters active = neutralChain();
+    kelu::Parameters active = neutral();
     active.compression = 100.0f;
     active.threshold = -30.0f;
     active.ratio = 4.0f;
@@ -122,7 +122,7 @@ TEST (DynamicsInEngine, NeutralDynamicsAreAPureDelay)
 
     for (const auto& c : cases)
     {
-        auto p = neutralChain();
+        auto p = neutral();
         c.set (p);
         kelu::Engine engine;
         engine.prepare (rate, 512, p);

@@ -19,7 +19,7 @@ int oversamplerLatency()
 
 juce::AudioBuffer<float> stereoNoise (int n, float amplitude = 0.5f)
 {
-    return makeBuffer ({ noise (n, amplitude, 1), noise (n, amplitude, 2) });
+    return kelutest::stereoNoise (n, amplitude, 1u);
 }
 
 struct LatencyCase

@@ -60,7 +60,8 @@ protected:
         kelu::Stereo t;
         for (int i = 0; i < n; ++i)
         {
-            lastDry = { amplitude * nextNoise(), amplitude * nextNoise() };
+            const float left = amplitude * noise.next();
+            lastDry = { left, amplitude * noise.next() };
             t = { k * lastDry.left, k * lastDry.right };
             const kelu::ChainBlock block { &frame, &t, nullptr, &lastDry, nullptr, &wet, 0, meters };
             match.processBlock (block, 1);
@@ -69,17 +70,11 @@ protected:
         return t;
     }
 
-    float nextNoise()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return (float) (seed >> 8) / 8388608.0f - 1.0f;
-    }
-
     kelu::LoudnessMatch match;
     kelu::Frame frame;
     kelu::BlockMeters meters;
     kelu::Stereo lastDry;
-    uint32_t seed = 99u;
+    kelutest::NoiseSource noise { 99u };
     float largestDb = 0.0f;
 };
 

@@ -14,7 +14,7 @@ using kelutest::dbToGain;
 using kelutest::Dynamics;
 using kelutest::frameFor;
 using kelutest::gainToDb;
-using kelutest::neutralChain;
+using kelutest::neutral;
 using kelutest::noise;
 using kelutest::rate;
 using kelutest::sine;
@@ -60,7 +60,7 @@ TEST (Multiband, MidBandGainFollowsItsLevel)
     const double share = midBandShareAtNyquist();
     for (const auto& c : cases)
     {
-        auto p = neutralChain();
+        auto p = neutral();
         p.ott = c.ott;
         p.ottUp = c.ottUp;
         p.ottMid = c.ottMid;
@@ -84,7 +84,7 @@ TEST (Multiband, MidBandGainFollowsItsLevel)
 // (gains fall at once and rise slowly).
 TEST (Multiband, AMidBandToneIsJudgedByItsBandLevel)
 {
-    auto p = neutralChain();
+    auto p = neutral();
     p.ott = 100.0f;
     p.ottUp = 50.0f;
 
@@ -111,7 +111,7 @@ TEST (Multiband, AMidBandToneIsJudgedByItsBandLevel)
 // 0.8 dB per dB above the low threshold (-18 dB).
 TEST (Multiband, LowBandGainScalesTheLowBandOfTheOutput)
 {
-    auto p = neutralChain();
+    auto p = neutral();
     p.ott = 100.0f;
     Dynamics d (frameFor (p), useMultiband);
 
@@ -134,7 +134,7 @@ TEST (Multiband, ABandWithDepthZeroStaysAtZeroDb)
     const auto left = noise (48000, 0.5f, 3), right = noise (48000, 0.5f, 4);
     for (int band = 0; band < 3; ++band)
     {
-        auto p = neutralChain();
+        auto p = neutral();
         p.ott = 100.0f;
         (band == 0 ? p.ottLow : band == 1 ? p.ottMid
                                           : p.ottHigh) = 0.0f;
@@ -162,7 +162,7 @@ TEST (Multiband, WithoutUpwardAQuietSignalIsNeverLifted)
     const auto left = noise (48000, 0.01f, 3), right = noise (48000, 0.01f, 4);
     for (float up : { 0.0f, 100.0f })
     {
-        auto p = neutralChain();
+        auto p = neutral();
         p.ott = 100.0f;
         p.ottUp = up;
         Dynamics d (frameFor (p), useMultiband);
@@ -198,7 +198,7 @@ TEST (Multiband, TimeScalesAttackAndRelease)
     const float amplitudeLoud = amplitudeAtThreshold * dbToGain (10.0f);
 
     auto measure = [&] (float ottTime) {
-        auto p = neutralChain();
+        auto p = neutral();
         p.ott = 100.0f;
         p.ottTime = ottTime;
         Dynamics d (frameFor (p), useMultiband);

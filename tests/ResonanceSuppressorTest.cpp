@@ -15,7 +15,7 @@ using kelutest::dbToGain;
 using kelutest::Dynamics;
 using kelutest::frameFor;
 using kelutest::gainToDb;
-using kelutest::neutralChain;
+using kelutest::neutral;
 using kelutest::noise;
 using kelutest::rate;
 using kelutest::sine;
@@ -42,7 +42,7 @@ TEST (ResonanceSuppressor, BandsSitAroundTheFocusBelowTheLimit)
 
     for (const auto& c : cases)
     {
-        auto p = neutralChain();
+        auto p = neutral();
         p.resFocus = c.focus;
         Dynamics d (frameFor (p), useResonance, c.sampleRate);
         d.step ({}, {});
@@ -74,7 +74,7 @@ TEST (ResonanceSuppressor, ASineAtTheFocusIsCutInItsBand)
 
     for (const auto& c : cases)
     {
-        auto p = neutralChain();
+        auto p = neutral();
         p.resonance = 100.0f;
         p.resFocus = 1000.0f;
         p.resSensitivity = c.sensitivity;
@@ -122,7 +122,7 @@ TEST (ResonanceSuppressor, CutsMoveAtTheAttackAndReleaseTimes)
     for (float attackMs : { 5.0f, 20.0f })
     {
         const float releaseMs = 10.0f * attackMs;
-        auto p = neutralChain();
+        auto p = neutral();
         p.resonance = 100.0f;
         p.resFocus = 1000.0f;
         p.resSensitivity = 100.0f;
@@ -167,7 +167,7 @@ TEST (ResonanceSuppressor, BroadbandNoiseAtLowSensitivityIsNotCut)
     for (float focus : { 600.0f, 3500.0f, 10000.0f })
         for (float sensitivity : { 0.0f, 50.0f })
         {
-            auto p = neutralChain();
+            auto p = neutral();
             p.resonance = 100.0f;
             p.resFocus = focus;
             p.resSensitivity = sensitivity;

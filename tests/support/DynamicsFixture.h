@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "KeluDSP.h"
+#include "support/Settings.h"
 
 namespace kelutest
 {
@@ -13,26 +14,6 @@ inline constexpr int lookahead = 480; // 10 ms at 48 kHz
 
 inline float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
 inline float gainToDb (float g) { return 20.0f * std::log10 (g); }
-
-// Every module outside the dynamics section at its neutral setting, at full warmth, with the
-// three dynamics stages off.
-inline kelu::Parameters neutralChain()
-{
-    kelu::Parameters p;
-    p.warmth = 100.0f;
-    p.motion = false;
-    p.noise = 0.0f;
-    p.width = 100.0f;
-    p.safety = false;
-    p.gainMatch = false;
-    p.midGain = 0.0f;
-    p.drive = 0.0f;
-    p.air = 0.0f;
-    p.compression = 0.0f;
-    p.ott = 0.0f;
-    p.resonance = 0.0f;
-    return p;
-}
 
 enum Uses
 {

@@ -11,15 +11,26 @@
 namespace kelutest
 {
 
+// Deterministic white noise in -1..1, one sample at a time: a linear congruential generator
+// whose top 24 bits give the sample.
+struct NoiseSource
+{
+    uint32_t seed;
+
+    float next()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (float) (seed >> 8) / 8388608.0f - 1.0f;
+    }
+};
+
 // Deterministic white noise in -amplitude..amplitude.
 inline std::vector<float> noise (int numSamples, float amplitude, uint32_t seed = 12345u)
 {
     std::vector<float> out ((size_t) numSamples);
+    NoiseSource source { seed };
     for (auto& x : out)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = amplitude * ((float) (seed >> 8) / 8388608.0f - 1.0f);
-    }
+        x = amplitude * source.next();
     return out;
 }
 
@@ -39,6 +50,12 @@ inline juce::AudioBuffer<float> makeBuffer (const std::vector<std::vector<float>
         for (int i = 0; i < b.getNumSamples(); ++i)
             b.setSample (ch, i, channels[(size_t) ch][(size_t) i]);
     return b;
+}
+
+// Stereo noise: the left channel from `leftSeed`, the right from the seed after it.
+inline juce::AudioBuffer<float> stereoNoise (int n, float amplitude, uint32_t leftSeed = 7u)
+{
+    return makeBuffer ({ noise (n, amplitude, leftSeed), noise (n, amplitude, leftSeed + 1u) });
 }
 
 // Runs `process` over `signal` in blocks of `blockSize`, returning the processed copy.
