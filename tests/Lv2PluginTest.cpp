@@ -20,11 +20,11 @@
 #include <vector>
 
 #ifndef KELU_LV2_BUNDLE
-#error "KELU_LV2_BUNDLE must be the path of the built KELU.lv2 directory"
+    #error "KELU_LV2_BUNDLE must be the path of the built KELU.lv2 directory"
 #endif
 
 #ifndef KELU_LV2_URI
-#error "KELU_LV2_URI must be the plug-in's LV2 URI"
+    #error "KELU_LV2_URI must be the plug-in's LV2 URI"
 #endif
 
 namespace

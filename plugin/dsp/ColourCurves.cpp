@@ -15,7 +15,7 @@ namespace kelu
 namespace
 {
     float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
-}
+} // namespace
 
 float Engine::colourResponseDb (const Parameters& p, float hz)
 {

@@ -20,7 +20,7 @@ namespace
     }
 
     float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
-}
+} // namespace
 
 template <typename Fn>
 void Engine::forEachChainStage (Fn&& fn)

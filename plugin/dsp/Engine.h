@@ -61,9 +61,9 @@ public:
     }
 
     // Curves for display, callable from any thread without an engine.
-    static float colourResponseDb (const Parameters& p, float hz);   // equaliser and air, dB at 48 kHz
-    static float saturationTransfer (const Parameters& p, float x);  // the drive stage's static curve
-    static float lfoShapeValue (int shape, float phase) noexcept      // an LFO shape's value 0..1 at a phase
+    static float colourResponseDb (const Parameters& p, float hz);  // equaliser and air, dB at 48 kHz
+    static float saturationTransfer (const Parameters& p, float x); // the drive stage's static curve
+    static float lfoShapeValue (int shape, float phase) noexcept    // an LFO shape's value 0..1 at a phase
     {
         return Modulation::lfoShapeValue (shape, phase);
     }
@@ -94,7 +94,8 @@ private:
     void writeScopeValues() noexcept;
     void findRamps() noexcept;
     void updateStages (const Frame& f); // every chain stage's coefficients at once, after a reset
-    template <typename Fn> void forEachChainStage (Fn&& fn);
+    template <typename Fn>
+    void forEachChainStage (Fn&& fn);
 
     // Configuration, set by prepare.
     double sampleRate = 48000.0;
@@ -127,7 +128,7 @@ private:
     Frame smoothed {};
     std::array<int, numFrameMembers> ramping {};
     int numRamping = 0;
-    XorShift generator; // the random LFO draws from it first in each chunk, then the hiss
+    XorShift generator;      // the random LFO draws from it first in each chunk, then the hiss
     int updateCountdown = 0; // samples until the stages' next coefficient update
     BlockMeters meters;
 

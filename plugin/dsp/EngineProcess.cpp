@@ -18,7 +18,7 @@ namespace
     {
         return f.warmthAmount <= 1.0e-8f ? 0.0f : f.mix * (1.0f - f.bypass);
     }
-}
+} // namespace
 
 void Engine::process (juce::AudioBuffer<float>& buffer, const Parameters& p)
 {

@@ -74,8 +74,7 @@ inline float tanh (float x) noexcept
     const float k = shifted - 12582912.0f;
     const float r = (t - k * 0.693145751953125f) - k * 1.42860682e-6f; // ln 2 in two parts
     const float r2 = r * r;
-    const float q = (0.5f + 0.166666667f * r) + r2 * ((0.0416664650f + 0.00833331093f * r)
-                                                     + r2 * (0.00139336410f + 0.000198909809f * r));
+    const float q = (0.5f + 0.166666667f * r) + r2 * ((0.0416664650f + 0.00833331093f * r) + r2 * (0.00139336410f + 0.000198909809f * r));
     const float expR = 1.0f + (r + r2 * q);
     // 2^k, k in 0..28, built from the shifted sum's bits rather than by converting k to an integer
     // (undefined for a NaN input): those bits are 0x4b400000 + k, so adding the exponent bias 127
@@ -142,7 +141,7 @@ inline float exp10 (float x) noexcept
 {
     constexpr float lowest = -37.9f, highest = 38.6f;
     const float held = x >= lowest ? (x <= highest ? x : highest) : lowest; // a NaN is held at lowest
-    const float k = (held * 3.32192809f + 12582912.0f) - 12582912.0f; // round (x log2(10)) by the 1.5 x 2^23 shift
+    const float k = (held * 3.32192809f + 12582912.0f) - 12582912.0f;       // round (x log2(10)) by the 1.5 x 2^23 shift
     const float r = (held - k * 3.00781250e-1f) - k * 2.48745663981195213739e-4f;
 
     float p = 2.063216740311022e-1f;
@@ -159,9 +158,9 @@ inline float exp10 (float x) noexcept
     const float otherHalf = bitsToFloat ((uint32_t) ((kInt - (kInt >> 1)) + 127) << 23);
     const float result = tenToR * halfScale * otherHalf;
 
-    const uint32_t underflow = (uint32_t) -(int32_t) (x < lowest);
-    const uint32_t overflow = (uint32_t) -(int32_t) (x > highest);
-    const uint32_t notANumber = (uint32_t) -(int32_t) ((floatToBits (x) & 0x7fffffffu) > 0x7f800000u);
+    const uint32_t underflow = (uint32_t) - (int32_t) (x < lowest);
+    const uint32_t overflow = (uint32_t) - (int32_t) (x > highest);
+    const uint32_t notANumber = (uint32_t) - (int32_t) ((floatToBits (x) & 0x7fffffffu) > 0x7f800000u);
     uint32_t out = floatToBits (result) & ~underflow;
     out = (out & ~overflow) | (0x7f800000u & overflow);
     out = (out & ~notANumber) | (floatToBits (x) & notANumber);

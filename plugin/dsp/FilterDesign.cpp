@@ -17,7 +17,7 @@ namespace
     {
         return { (float) (b0 / a0), (float) (b1 / a0), (float) (b2 / a0), (float) (a1 / a0), (float) (a2 / a0) };
     }
-}
+} // namespace
 
 float clampDesignFrequency (double sampleRate, float hz) noexcept
 {

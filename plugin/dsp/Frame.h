@@ -21,31 +21,66 @@ struct Frame
     float ott, ottTime, ottUp, ottLow, ottMid, ottHigh;
     float resonance, resFocus, resSensitivity, resMaxCut, resAttack, resRelease, air, airFreq;
     float motionAmount, width, noise, ceiling;
-    float safety;       // 0..1
-    float lowWeight;    // low-band weight of the saturator input
-    float highWeight;   // high-band weight of the saturator input
-    float gainMatch;    // 0..1
-    float delta;        // 0..1
-    float driveFocus;   // -100..100
-    float lfoDepth;     // -100..100
-    float envDepth;     // -100..100
+    float safety;     // 0..1
+    float lowWeight;  // low-band weight of the saturator input
+    float highWeight; // high-band weight of the saturator input
+    float gainMatch;  // 0..1
+    float delta;      // 0..1
+    float driveFocus; // -100..100
+    float lfoDepth;   // -100..100
+    float envDepth;   // -100..100
 };
 
 inline constexpr int numFrameMembers = 45;
 static_assert (sizeof (Frame) == numFrameMembers * sizeof (float), "Frame must be 45 packed floats");
 
 // Frame members in order, so smoothers and targets can be walked by index.
-inline constexpr float Frame::* frameMembers[numFrameMembers] = {
-    &Frame::warmthAmount, &Frame::tone, &Frame::mix, &Frame::output, &Frame::bypass,
-    &Frame::motionDepth, &Frame::driveGain, &Frame::driveBias,
-    &Frame::drive, &Frame::lowGain, &Frame::midGain, &Frame::midFreq, &Frame::highGain,
-    &Frame::compression, &Frame::threshold, &Frame::ratio, &Frame::attack, &Frame::release,
-    &Frame::makeup, &Frame::ott, &Frame::ottTime, &Frame::ottUp, &Frame::ottLow, &Frame::ottMid,
-    &Frame::ottHigh, &Frame::resonance, &Frame::resFocus, &Frame::resSensitivity,
-    &Frame::resMaxCut, &Frame::resAttack, &Frame::resRelease, &Frame::air, &Frame::airFreq,
-    &Frame::motionAmount, &Frame::width, &Frame::noise, &Frame::ceiling,
-    &Frame::safety, &Frame::lowWeight, &Frame::highWeight, &Frame::gainMatch, &Frame::delta,
-    &Frame::driveFocus, &Frame::lfoDepth, &Frame::envDepth,
+inline constexpr float Frame::*frameMembers[numFrameMembers] = {
+    &Frame::warmthAmount,
+    &Frame::tone,
+    &Frame::mix,
+    &Frame::output,
+    &Frame::bypass,
+    &Frame::motionDepth,
+    &Frame::driveGain,
+    &Frame::driveBias,
+    &Frame::drive,
+    &Frame::lowGain,
+    &Frame::midGain,
+    &Frame::midFreq,
+    &Frame::highGain,
+    &Frame::compression,
+    &Frame::threshold,
+    &Frame::ratio,
+    &Frame::attack,
+    &Frame::release,
+    &Frame::makeup,
+    &Frame::ott,
+    &Frame::ottTime,
+    &Frame::ottUp,
+    &Frame::ottLow,
+    &Frame::ottMid,
+    &Frame::ottHigh,
+    &Frame::resonance,
+    &Frame::resFocus,
+    &Frame::resSensitivity,
+    &Frame::resMaxCut,
+    &Frame::resAttack,
+    &Frame::resRelease,
+    &Frame::air,
+    &Frame::airFreq,
+    &Frame::motionAmount,
+    &Frame::width,
+    &Frame::noise,
+    &Frame::ceiling,
+    &Frame::safety,
+    &Frame::lowWeight,
+    &Frame::highWeight,
+    &Frame::gainMatch,
+    &Frame::delta,
+    &Frame::driveFocus,
+    &Frame::lfoDepth,
+    &Frame::envDepth,
 };
 
 // Per-character values: Velvet (0 and below), Amber (1), Haze (2 and above).
@@ -55,9 +90,9 @@ struct CharacterValues
 };
 
 inline constexpr CharacterValues characterTable[3] = {
-    { 1.0f,  5.0f, 0.055f, 0.55f, 0.45f }, // Velvet
-    { 0.82f, 6.0f, 0.12f,  0.25f, 0.85f }, // Amber
-    { 1.4f,  4.0f, 0.025f, 0.9f,  0.2f },  // Haze
+    { 1.0f, 5.0f, 0.055f, 0.55f, 0.45f }, // Velvet
+    { 0.82f, 6.0f, 0.12f, 0.25f, 0.85f }, // Amber
+    { 1.4f, 4.0f, 0.025f, 0.9f, 0.2f },   // Haze
 };
 
 inline constexpr const CharacterValues& characterValues (int character) noexcept

@@ -23,7 +23,7 @@ namespace
         for (int k = 0; k < count; ++k)
             values[k] = fastmath::tanh (values[k]);
     }
-}
+} // namespace
 
 void HarmonicLayer::prepare (double baseRate)
 {
@@ -149,8 +149,7 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
             {
                 Float8 products {};
                 if (group.blend[i] != 0.0f)
-                    products = group.blend[i] * ((load8 (group.driveTanh[ch] + 8 * i) - group.tanhBias[i]) * group.scale[i]
-                                                 - load8 (group.u[ch] + 8 * i));
+                    products = group.blend[i] * ((load8 (group.driveTanh[ch] + 8 * i) - group.tanhBias[i]) * group.scale[i] - load8 (group.u[ch] + 8 * i));
                 if (group.air[i] != 0.0f)
                     products = products + group.air[i] * (load8 (group.airTanh[ch] + 8 * i) - load8 (group.v[ch] + 8 * i));
                 const Float8 dc = dcBlocker.run (products, states[ch].dc);

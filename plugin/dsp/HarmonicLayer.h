@@ -42,7 +42,7 @@ private:
     struct Drive
     {
         float driveGain = std::numeric_limits<float>::quiet_NaN(), drive = 0.0f, bias = 0.0f; // inputs (NaN: none yet)
-        float gain = 0.0f, tanhBias = 0.0f, scale = 0.0f;                                       // derived
+        float gain = 0.0f, tanhBias = 0.0f, scale = 0.0f;                                     // derived
     };
 
     // One group's frame factors and the per-sample values that wait for its tanh. A frame

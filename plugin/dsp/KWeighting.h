@@ -6,7 +6,7 @@ namespace kelu
 
 struct KWeighted
 {
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;        // stage 1
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;         // stage 1
     double hb0 = 1, hb1 = -2, hb2 = 1, ha1 = 0, ha2 = 0, hz1 = 0, hz2 = 0; // stage 2
 
     void prepare (double sampleRate) noexcept;

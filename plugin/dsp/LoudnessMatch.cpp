@@ -83,7 +83,7 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
             {
                 const double dryOverWetDb = ratioDb[j];
                 const double target = dryOverWetDb < -maxCorrectionDb ? -maxCorrectionDb
-                                      : (dryOverWetDb > maxCorrectionDb ? maxCorrectionDb : dryOverWetDb);
+                                                                      : (dryOverWetDb > maxCorrectionDb ? maxCorrectionDb : dryOverWetDb);
                 correctionDb += (target - correctionDb) * glideCoeff;
                 deltaDb = (float) -dryOverWetDb;
             }

@@ -17,18 +17,18 @@ namespace
     struct BandSettings
     {
         float thresholdDb, attackMs, releaseMs;
-        float Frame::* depth;
+        float Frame::*depth;
     };
 
     constexpr BandSettings bandSettings[Multiband::numBands] = {
-        { -18.0f, 12.0f, 90.0f, &Frame::ottLow },  // below 180 Hz
-        { -21.0f, 6.0f,  65.0f, &Frame::ottMid },  // 180 Hz to 2.5 kHz
-        { -24.0f, 2.5f,  45.0f, &Frame::ottHigh }, // above 2.5 kHz
+        { -18.0f, 12.0f, 90.0f, &Frame::ottLow }, // below 180 Hz
+        { -21.0f, 6.0f, 65.0f, &Frame::ottMid },  // 180 Hz to 2.5 kHz
+        { -24.0f, 2.5f, 45.0f, &Frame::ottHigh }, // above 2.5 kHz
     };
 
     constexpr float maxLiftDb = 18.0f;
     constexpr float liftPerDb = 0.75f, cutPerDb = 0.8f;
-}
+} // namespace
 
 void Multiband::prepare (double rate)
 {
@@ -135,7 +135,7 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
 
             const float gate = law::levelGate (level);
             const float upward = std::min (liftPerDb * std::max (0.0f, s.thresholdDb - level), maxLiftDb)
-                               * (upwardShare[i] / 100.0f) * gate;
+                                 * (upwardShare[i] / 100.0f) * gate;
             const float downward = cutPerDb * std::max (0.0f, level - s.thresholdDb);
             target[k][i] = (upward - downward) * amount[i] * depth[k][i] / 100.0f;
         }
@@ -168,9 +168,9 @@ KELU_WIDE_VECTOR_CLONES void Multiband::processSegment (const Frame* frames, Ste
     for (int i = 0; i < n; ++i)
     {
         const float left = io[i].left + offset[0][i] * signal[0][0][i] + offset[1][i] * signal[1][0][i]
-                         + offset[2][i] * signal[2][0][i];
+                           + offset[2][i] * signal[2][0][i];
         const float right = io[i].right + offset[0][i] * signal[0][1][i] + offset[1][i] * signal[1][1][i]
-                          + offset[2][i] * signal[2][1][i];
+                            + offset[2][i] * signal[2][1][i];
         const bool anyGain = offset[0][i] != 0.0f || offset[1][i] != 0.0f || offset[2][i] != 0.0f;
         io[i].left = choose (anyGain, left, io[i].left);
         io[i].right = choose (anyGain, right, io[i].right);

@@ -47,7 +47,7 @@ private:
     }
 
     double sampleRate = 48000.0;
-    float timeControl = 0.0f; // the ottTime the band coefficients were computed for (NaN: none)
+    float timeControl = 0.0f;                  // the ottTime the band coefficients were computed for (NaN: none)
     float lowCorner = 0.0f, highCorner = 0.0f; // 180 Hz and 2500 Hz coefficients
     // The crossovers' one-pole low-pass states at 180 Hz and 2500 Hz, one lane per input:
     // signal left, signal right, detector left, detector right.

@@ -13,6 +13,7 @@ namespace kelu
 // parameterTable is parameter i; a static check below holds the two in step.
 namespace param
 {
+    // clang-format off
     enum Index : int
     {
         warmth, tone, character, mix, output, bypass, motion, palette,
@@ -24,7 +25,8 @@ namespace param
         driveFocus, lfoShape, lfoRate, lfoDepth, lfoTarget,
         envAttack, envRelease, envSensitivity, envDepth, envTarget,
     };
-}
+    // clang-format on
+} // namespace param
 
 inline constexpr int numParameters = 50;
 
@@ -62,33 +64,33 @@ namespace group
 // The snapshot member that carries a parameter: a float, a choice index or a switch.
 struct SnapshotMember
 {
-    float Parameters::* real = nullptr;
-    int Parameters::* choice = nullptr;
-    bool Parameters::* toggle = nullptr;
+    float Parameters::*real = nullptr;
+    int Parameters::*choice = nullptr;
+    bool Parameters::*toggle = nullptr;
 
     constexpr SnapshotMember() = default;
-    constexpr SnapshotMember (float Parameters::* m) : real (m) {}
-    constexpr SnapshotMember (int Parameters::* m) : choice (m) {}
-    constexpr SnapshotMember (bool Parameters::* m) : toggle (m) {}
+    constexpr SnapshotMember (float Parameters::*m) : real (m) {}
+    constexpr SnapshotMember (int Parameters::*m) : choice (m) {}
+    constexpr SnapshotMember (bool Parameters::*m) : toggle (m) {}
 };
 
 struct ParameterDef
 {
     param::Index index;
-    const char* id;      // what hosts store: never changes
+    const char* id; // what hosts store: never changes
     const char* name;
-    int version;         // the version hint the parameter was added with
+    int version; // the version hint the parameter was added with
     Kind kind;
     Section section;
-    float min, max;      // switches 0..1; choices 0..last item
-    float defaultValue;  // a choice's default item index
-    float skew;          // of a float's range, whose interval is always 0.01
-    const char* unit;    // a float's label; null: none; choices and switches ""
+    float min, max;     // switches 0..1; choices 0..last item
+    float defaultValue; // a choice's default item index
+    float skew;         // of a float's range, whose interval is always 0.01
+    const char* unit;   // a float's label; null: none; choices and switches ""
     int group;
     const char* choices; // a choice's items joined by "|"; null otherwise
     Scope scope;
-    SnapshotMember member;    // none for the palette, which the engine never sees
-    float Frame::* smoothed;  // the frame member that carries the value clamped to the range, if any
+    SnapshotMember member;  // none for the palette, which the engine never sees
+    float Frame::*smoothed; // the frame member that carries the value clamped to the range, if any
 };
 
 // Item lists of the choices.
@@ -162,9 +164,9 @@ constexpr bool rowsAreConsistent() noexcept
         const auto& row = parameterTable[i];
         if (row.index != i || row.min >= row.max || row.defaultValue < row.min || row.defaultValue > row.max)
             return false;
-        const bool ownMember = row.kind == Kind::real ? row.member.real != nullptr
-                             : row.kind == Kind::choice ? row.member.choice != nullptr || row.scope == Scope::session
-                                                        : row.member.toggle != nullptr;
+        const bool ownMember = row.kind == Kind::real     ? row.member.real != nullptr
+                               : row.kind == Kind::choice ? row.member.choice != nullptr || row.scope == Scope::session
+                                                          : row.member.toggle != nullptr;
         if (! ownMember || (row.kind == Kind::choice) != (row.choices != nullptr)
             || (row.smoothed != nullptr && row.kind != Kind::real))
             return false;

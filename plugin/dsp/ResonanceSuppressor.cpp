@@ -19,7 +19,7 @@ namespace
 {
     constexpr float bandQ = 8.0f;
     constexpr float lowestHz = 100.0f;
-}
+} // namespace
 
 void ResonanceSuppressor::prepare (double rate)
 {

@@ -36,7 +36,7 @@ private:
     // per band.
     static constexpr int rightLanes = 6;
     SectionBank<2 * rightLanes> detectors;
-    Biquad cutFilters[2 * numBands]; // band k: 2k left, 2k + 1 right
+    Biquad cutFilters[2 * numBands];  // band k: 2k left, 2k + 1 right
     bool cutResting[2 * numBands] {}; // each cut section at rest
 
     double sampleRate = 48000.0;

@@ -73,8 +73,7 @@ float TapeLine::readAt (const ReadPoint& p, int channel) const noexcept
     const float y2 = samples[(size_t) p.afterNext];
     const float t = p.fraction;
 
-    return y0 + 0.5f * t * ((y1 - ym1) + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2)
-                                            + t * (3.0f * (y0 - y1) + y2 - ym1)));
+    return y0 + 0.5f * t * ((y1 - ym1) + t * ((2.0f * ym1 - 5.0f * y0 + 4.0f * y1 - y2) + t * (3.0f * (y0 - y1) + y2 - ym1)));
 }
 
 } // namespace kelu

@@ -31,7 +31,11 @@ public:
         }
     }
 
-    void reset() { wowPhase = 0.0; flutterPhase = 0.0; }
+    void reset()
+    {
+        wowPhase = 0.0;
+        flutterPhase = 0.0;
+    }
 
     // The extra delay of each of n samples, given its frame and the mix step's wet amount: up
     // to 0.22 ms of wow and 9 microseconds of flutter at depth 1. Exactly 0 when there is no

@@ -22,7 +22,7 @@ void TransientFocus::prepare (double rate)
 float TransientFocus::transient() const noexcept
 {
     const float diffDb = 20.0f * std::log10 (std::max (fast, 1.0e-8f)) - 20.0f * std::log10 (std::max (slow, 1.0e-8f));
-    const float t = diffDb / 9.0f; // 1 when the fast follower is 9 dB above the slow one
+    const float t = diffDb / 9.0f;               // 1 when the fast follower is 9 dB above the slow one
     return t > 0.0f ? std::min (t, 1.0f) : 0.0f; // NaN reads as 0
 }
 

@@ -13,7 +13,11 @@ class TransientFocus
 {
 public:
     void prepare (double rate);
-    void reset() { fast = slow = 0.0f; focus = 1.0f; }
+    void reset()
+    {
+        fast = slow = 0.0f;
+        focus = 1.0f;
+    }
 
     // peak: max(|left|, |right|) of the input sample; returns the sample's drive-focus weight.
     float process (float peak, const Frame& f) noexcept

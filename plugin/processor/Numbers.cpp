@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #if JUCE_MAC || JUCE_IOS
-#include <xlocale.h>
+    #include <xlocale.h>
 #endif
 
 namespace kelu

@@ -114,7 +114,7 @@ public:
 
 private:
     std::unique_ptr<juce::MessageManagerLock> teardownLock; // first member: released last, see the destructor
-    juce::UndoManager undoManager { 30000, 30 }; // built before the parameter tree that records into it
+    juce::UndoManager undoManager { 30000, 30 };            // built before the parameter tree that records into it
 
 public:
     juce::AudioProcessorValueTreeState apvts;

@@ -3,11 +3,11 @@
 #include "Trash.h"
 
 #if JUCE_LINUX || JUCE_BSD
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+    #include <cerrno>
+    #include <cstdlib>
+    #include <fcntl.h>
+    #include <sys/stat.h>
+    #include <unistd.h>
 #endif
 
 namespace kelu
