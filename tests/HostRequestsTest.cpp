@@ -95,7 +95,7 @@ TEST_F (HostRequests, RestoreGivesBackExactlyWhatWasSaved)
         }
     }
     processor.apvts.copyState(); // what the parameter tree's timer would record by now
-    EXPECT_FALSE (processor.getUndoManager().canUndo());
+    EXPECT_FALSE (processor.canUndo());
 }
 
 // A restored session sounds as it was saved whichever order the host sends the state and the
@@ -157,7 +157,7 @@ TEST_F (HostRequests, ProgramChangeWaitsForTheMessageThread)
     processor.handleHostRequests();
     EXPECT_EQ (real ("warmth"), 0.0f); // "Clean Slate"
     EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
-    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Preset");
+    EXPECT_EQ (processor.getUndoDescription(), "Preset");
 
     // Choosing a preset tells the host that the program changed, so its program display follows.
     struct ProgramListener : juce::AudioProcessorListener

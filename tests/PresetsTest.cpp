@@ -101,7 +101,7 @@ TEST_F (Presets, OneUndoRestoresTheWholePreset)
     const auto before = allValues();
     processor.applyPreset (22); // "Vocal Shine": changes many parameters
     ASSERT_NE (allValues(), before);
-    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Preset");
+    EXPECT_EQ (processor.getUndoDescription(), "Preset");
 
     ASSERT_TRUE (processor.undo());
     EXPECT_EQ (allValues(), before);
@@ -129,7 +129,7 @@ TEST_F (Compare, SwitchingBringsBackEachSlot)
     EXPECT_EQ (real ("bypass"), 1.0f); // not part of a sound
     processor.switchAB();
     EXPECT_FLOAT_EQ (real ("drive"), 80.0f);
-    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "A/B");
+    EXPECT_EQ (processor.getUndoDescription(), "A/B");
 }
 
 TEST_F (Compare, CopyThenSwitchChangesNothing)
@@ -189,7 +189,7 @@ TEST_F (Vary, IsDeterministicBySeedAndUndoneInOneStep)
     processor.varySound (0.3f, 1234u);
     const auto varied = allValues();
     EXPECT_NE (varied, start);
-    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Vary");
+    EXPECT_EQ (processor.getUndoDescription(), "Vary");
 
     ASSERT_TRUE (processor.undo());
     EXPECT_EQ (allValues(), start);

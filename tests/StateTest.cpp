@@ -55,7 +55,7 @@ TEST_F (State, RoundTripRestoresEverything)
     EXPECT_EQ (other.getUiSettings().scale, 1.25f);
     EXPECT_EQ (other.getUiSettings().textScale, 1.4f);
     EXPECT_FALSE (other.getUiSettings().reverseLink);
-    EXPECT_FALSE (other.getUndoManager().canUndo());
+    EXPECT_FALSE (other.canUndo());
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (xml->getIntAttribute ("schema"), 4);

@@ -122,7 +122,7 @@ TEST_F (UserPresets, LoadingAppliesTheSoundWithDefaultsForMissingAndBadValues)
     EXPECT_EQ (real ("delta"), 0.0f);
     EXPECT_EQ (processor.currentPresetName(), "Hand Made");
     EXPECT_FALSE (processor.isPresetModified());
-    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "User preset");
+    EXPECT_EQ (processor.getUndoDescription(), "User preset");
 
     setReal ("bypass", 0.0f); // not part of a user preset's comparison
     EXPECT_FALSE (processor.isPresetModified());
@@ -148,8 +148,7 @@ TEST_F (UserPresets, OtherFilesAreRefusedAndChangeNothing)
     EXPECT_FALSE (processor.loadUserPreset (entity));
     EXPECT_FALSE (processor.loadUserPreset (presetFile ("Missing")));
     EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.getUndoManager().getNumActionsInCurrentTransaction(), 0);
-    EXPECT_NE (processor.getUndoManager().getUndoDescription(), "User preset");
+    EXPECT_NE (processor.getUndoDescription(), "User preset");
     EXPECT_FALSE (processor.isUserPresetActive());
 }
 

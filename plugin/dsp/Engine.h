@@ -17,6 +17,7 @@
 #include "Compressor.h"
 #include "ControlLaws.h"
 #include "Equaliser.h"
+#include "FilterDesign.h"
 #include "Frame.h"
 #include "HarmonicLayer.h"
 #include "Hiss.h"
@@ -60,6 +61,17 @@ public:
         output.setVisualData (data);
     }
 
+    // Filter designs: coefficients already divided by a0, float from double arithmetic.
+    static Coefficients peak (double rate, float hz, float q, float gainDb) noexcept
+    {
+        return designPeak (rate, hz, q, gainDb);
+    }
+    static Coefficients shelf (double rate, float hz, float gainDb, bool high) noexcept
+    {
+        return designShelf (rate, hz, gainDb, high);
+    }
+    static Coefficients bandpass (double rate, float hz, float q) noexcept { return designBandpass (rate, hz, q); }
+
     // Curves for display, callable from any thread without an engine.
     static float colourResponseDb (const Parameters& p, float hz);  // equaliser and air, dB at 48 kHz
     static float saturationTransfer (const Parameters& p, float x); // the drive stage's static curve
@@ -78,7 +90,7 @@ public:
     Frame currentFrame() const noexcept; // the smoothers' current values
     Frame targetFrame() const noexcept;  // the smoothers' targets
 
-    // Published after every block, in this order.
+    // What the last block measured, for the processor to publish.
     float inputPeak = 0.0f;
     float outputPeak = 0.0f;
     float maxReductionDb = 0.0f;

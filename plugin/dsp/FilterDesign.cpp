@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ControlLaws.h"
 #include "OnePole.h"
 
 namespace kelu
@@ -21,8 +22,7 @@ namespace
 
 float clampDesignFrequency (double sampleRate, float hz) noexcept
 {
-    const float upper = (float) (0.43 * sampleRate);
-    return std::clamp (hz, 20.0f, upper);
+    return std::clamp (hz, 20.0f, law::highestFilterHz (sampleRate));
 }
 
 PeakShape peakShape (double sampleRate, float hz, float q) noexcept

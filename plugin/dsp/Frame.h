@@ -83,6 +83,22 @@ inline constexpr float Frame::*frameMembers[numFrameMembers] = {
     &Frame::envDepth,
 };
 
+// Every member listed once: with the size check above, the list covers the whole frame.
+constexpr bool frameMembersAreDistinct() noexcept
+{
+    for (int i = 0; i < numFrameMembers; ++i)
+    {
+        if (frameMembers[i] == nullptr)
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (frameMembers[i] == frameMembers[j])
+                return false;
+    }
+    return true;
+}
+
+static_assert (frameMembersAreDistinct(), "frameMembers must list every Frame member once");
+
 // Per-character values: Velvet (0 and below), Amber (1), Haze (2 and above).
 struct CharacterValues
 {

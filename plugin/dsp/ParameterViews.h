@@ -106,6 +106,23 @@ constexpr std::array<float, numParameters> realValues (const Parameters& p) noex
     return v;
 }
 
+// A default snapshot holds every parameter's default, but for gain match, which a snapshot
+// leaves off until the parameter says otherwise.
+constexpr bool snapshotDefaultsAgree() noexcept
+{
+    const auto values = realValues (Parameters {});
+    for (size_t k = 0; k < values.size(); ++k)
+    {
+        const auto& row = parameterTable[k];
+        const bool hasMember = row.member.real != nullptr || row.member.choice != nullptr || row.member.toggle != nullptr;
+        if (hasMember && row.index != param::gainMatch && values[k] != row.defaultValue)
+            return false;
+    }
+    return true;
+}
+
+static_assert (snapshotDefaultsAgree(), "kelu::Parameters defaults must be the parameter table's defaults");
+
 // Sets the member that carries parameter `index` from a real value (choices truncate toward
 // zero, a value that is not finite gives item 0; switches are on from 0.5).
 constexpr void setRealValue (Parameters& p, int index, float value) noexcept

@@ -1,5 +1,6 @@
 // kelu::Parameters: the plain snapshot of every sound-relevant parameter, the only form in
-// which parameter values reach the engine. Member order is also the order of a preset row.
+// which parameter values reach the engine. Its defaults are the parameters' defaults (checked
+// against the parameter table), which factory preset rows start from.
 #pragma once
 
 namespace kelu

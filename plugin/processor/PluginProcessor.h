@@ -100,7 +100,9 @@ public:
 
     // Undo history: every parameter change is recorded; the processor's operations each open a
     // step of their own, and the editor opens one on every mouse press.
-    const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
+    bool canUndo() const;
+    bool canRedo() const;
+    juce::String getUndoDescription() const; // of the step an undo would take back
     bool undo();
     bool redo();
     void beginUndoStep();

@@ -24,6 +24,11 @@ juce::StringArray PresetReference::factoryNames()
     return names;
 }
 
+juce::String PresetReference::factoryName (int index)
+{
+    return factoryPresets()[clampProgram (index)].name;
+}
+
 juce::String PresetReference::factoryCategory (int index)
 {
     return factoryPresets()[clampProgram (index)].category;
@@ -49,7 +54,7 @@ void PresetReference::clearUser()
 
 juce::String PresetReference::name() const
 {
-    return userActive ? userPresetName : juce::String (factoryPresets()[clampProgram (program())].name);
+    return userActive ? userPresetName : factoryName (program());
 }
 
 bool PresetReference::isModified (const Values& current) const

@@ -19,6 +19,7 @@ public:
 
     static int clampProgram (int index) noexcept;
     static juce::StringArray factoryNames();
+    static juce::String factoryName (int index);
     static juce::String factoryCategory (int index);
     static Values factoryValues (int index);
 

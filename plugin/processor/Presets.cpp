@@ -75,7 +75,7 @@ void KeluAudioProcessor::setCurrentProgram (int index)
 
 const juce::String KeluAudioProcessor::getProgramName (int index)
 {
-    return kelu::PresetReference::factoryNames()[kelu::PresetReference::clampProgram (index)];
+    return kelu::PresetReference::factoryName (index);
 }
 
 void KeluAudioProcessor::handleHostRequests()

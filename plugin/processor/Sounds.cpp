@@ -78,6 +78,24 @@ void KeluAudioProcessor::varySound (float amount, juce::uint32 seed)
     recordUndoStep();
 }
 
+bool KeluAudioProcessor::canUndo() const
+{
+    const juce::ScopedLock lock (hostLock);
+    return undoManager.canUndo();
+}
+
+bool KeluAudioProcessor::canRedo() const
+{
+    const juce::ScopedLock lock (hostLock);
+    return undoManager.canRedo();
+}
+
+juce::String KeluAudioProcessor::getUndoDescription() const
+{
+    const juce::ScopedLock lock (hostLock);
+    return undoManager.getUndoDescription();
+}
+
 bool KeluAudioProcessor::undo()
 {
     JUCE_ASSERT_MESSAGE_THREAD

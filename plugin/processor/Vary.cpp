@@ -1,18 +1,21 @@
 // Vary: which parameters move, by how much, and the occasional character change.
 #include "Vary.h"
 
+#include "KeluDSP.h"
+
 namespace kelu
 {
 
 namespace
 {
     // Varied every time, with their span factor.
-    const char* const always[] = { "warmth", "tone", "drive", "driveFocus", "lowGain", "midGain", "midFreq", "highGain",
-                                   "threshold", "attack", "release", "ottTime", "ottUp", "resFocus", "airFreq", "width" };
+    using namespace param;
+    constexpr Index always[] = { warmth, tone, drive, driveFocus, lowGain, midGain, midFreq, highGain,
+                                 threshold, attack, release, ottTime, ottUp, resFocus, airFreq, width };
     constexpr float warmthSpan = 0.6f, alwaysSpan = 1.0f;
 
     // Varied only while in use, that is while their magnitude is above the activity threshold.
-    const char* const ifActive[] = { "compression", "ott", "resonance", "air", "motionAmount", "lfoDepth", "envDepth" };
+    constexpr Index ifActive[] = { compression, ott, resonance, air, motionAmount, lfoDepth, envDepth };
     constexpr float ifActiveSpan = 0.8f, activityThreshold = 0.5f;
 } // namespace
 
@@ -29,21 +32,21 @@ void varySound (juce::AudioProcessorValueTreeState& parameters, float amount, ju
         param.endChangeGesture();
     };
 
-    for (const auto* id : always)
-        if (auto* param = parameters.getParameter (id))
-            nudge (*param, juce::String (id) == "warmth" ? warmthSpan : alwaysSpan);
+    for (const auto index : always)
+        if (auto* parameter = parameters.getParameter (ids[(size_t) index]))
+            nudge (*parameter, index == param::warmth ? warmthSpan : alwaysSpan);
 
-    for (const auto* id : ifActive)
+    for (const auto index : ifActive)
     {
-        auto* param = parameters.getParameter (id);
-        if (param != nullptr && std::abs (parameters.getRawParameterValue (id)->load()) > activityThreshold)
-            nudge (*param, ifActiveSpan);
+        auto* parameter = parameters.getParameter (ids[(size_t) index]);
+        if (parameter != nullptr && std::abs (parameters.getRawParameterValue (ids[(size_t) index])->load()) > activityThreshold)
+            nudge (*parameter, ifActiveSpan);
     }
 
     // Now and then a different character, either of the two others with equal chance.
     if (random.nextFloat() < amount)
     {
-        if (auto* character = parameters.getParameter ("character"))
+        if (auto* character = parameters.getParameter (ids[param::character]))
         {
             const int current = (int) character->convertFrom0to1 (character->getValue());
             const int step = random.nextInt (2);
