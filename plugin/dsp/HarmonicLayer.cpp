@@ -78,8 +78,9 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
             airPass.setCoefficient (cornerCoefficient (airFreq, oversampledRate));
         }
 
-        // Per frame: the band split, the saturator input u and its argument, and the scaled air
-        // band v, which is also the air tanh's argument. A frame without drive gets argument 0.
+        // Per frame: the band split, the saturator input (the bands weighted) and its argument,
+        // and the scaled air band, which is also the air tanh's argument. A frame without drive
+        // gets argument 0.
         Group group;
         bool anyDrive = false, anyAir = false;
         for (int i = 0; i < count; ++i)
@@ -106,18 +107,18 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
 
             for (int ch = 0; ch < 2; ++ch)
             {
-                const Float8 x = load8 (channels[ch] + 8 * (first + i));
-                const Float8 low = lowPass.run (x, states[ch].low);
-                const Float8 body = bodyPass.run (x, states[ch].body);
-                const Float8 airLow = airPass.run (x, states[ch].air);
-                const Float8 u = f.lowWeight * low + (body - low) + f.highWeight * (x - body);
-                store8 (group.u[ch] + 8 * i, u);
-                store8 (group.driveTanh[ch] + 8 * i, gain * u + bias);
+                const Float8 input = load8 (channels[ch] + 8 * (first + i));
+                const Float8 low = lowPass.run (input, states[ch].low);
+                const Float8 body = bodyPass.run (input, states[ch].body);
+                const Float8 airLow = airPass.run (input, states[ch].air);
+                const Float8 weighted = f.lowWeight * low + (body - low) + f.highWeight * (input - body);
+                store8 (group.weighted[ch] + 8 * i, weighted);
+                store8 (group.driveTanh[ch] + 8 * i, gain * weighted + bias);
                 if (anyAir)
                 {
-                    const Float8 v = 2.6f * (x - airLow); // the band above the air corner, driven into the tanh
-                    store8 (group.v[ch] + 8 * i, v);
-                    store8 (group.airTanh[ch] + 8 * i, v);
+                    const Float8 airBand = 2.6f * (input - airLow); // the band above the air corner, driven into the tanh
+                    store8 (group.airBand[ch] + 8 * i, airBand);
+                    store8 (group.airTanh[ch] + 8 * i, airBand);
                 }
             }
         }
@@ -149,9 +150,9 @@ KELU_WIDE_VECTOR_CLONES void HarmonicLayer::process (float* const* channels, int
             {
                 Float8 products {};
                 if (group.blend[i] != 0.0f)
-                    products = group.blend[i] * ((load8 (group.driveTanh[ch] + 8 * i) - group.tanhBias[i]) * group.scale[i] - load8 (group.u[ch] + 8 * i));
+                    products = group.blend[i] * ((load8 (group.driveTanh[ch] + 8 * i) - group.tanhBias[i]) * group.scale[i] - load8 (group.weighted[ch] + 8 * i));
                 if (group.air[i] != 0.0f)
-                    products = products + group.air[i] * (load8 (group.airTanh[ch] + 8 * i) - load8 (group.v[ch] + 8 * i));
+                    products = products + group.air[i] * (load8 (group.airTanh[ch] + 8 * i) - load8 (group.airBand[ch] + 8 * i));
                 const Float8 dc = dcBlocker.run (products, states[ch].dc);
                 store8 (channels[ch] + 8 * (first + i), (products - dc) * f.warmthAmount);
             }

@@ -51,7 +51,7 @@ private:
     {
         float blend[framesPerGroup], air[framesPerGroup];
         float tanhBias[framesPerGroup], scale[framesPerGroup];
-        float u[2][groupSamples], driveTanh[2][groupSamples], v[2][groupSamples], airTanh[2][groupSamples];
+        float weighted[2][groupSamples], driveTanh[2][groupSamples], airBand[2][groupSamples], airTanh[2][groupSamples];
     };
 
     const Drive& driveFor (const Frame& f) noexcept;

@@ -53,18 +53,18 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
 
     for (int start = 0; start < n; start += span)
     {
-        const int m = n - start < span ? n - start : span;
-        const Frame* f = frames + start;
+        const int count = n - start < span ? n - start : span;
+        const Frame* chunkFrames = frames + start;
         Stereo* out = processed + start;
 
-        for (int j = 0; j < m; ++j)
+        for (int j = 0; j < count; ++j)
         {
-            const Lanes x = { dry[start + j].left, dry[start + j].right, out[j].left, out[j].right };
-            Lanes k;
-            coefficients.step (x, k, s1, s2, h1, h2);
+            const Lanes inputs = { dry[start + j].left, dry[start + j].right, out[j].left, out[j].right };
+            Lanes weighted;
+            coefficients.step (inputs, weighted, s1, s2, h1, h2);
 
-            dryAverage += (k[0] * k[0] + k[1] * k[1] - dryAverage) * averageCoeff;
-            wetAverage += (k[2] * k[2] + k[3] * k[3] - wetAverage) * averageCoeff;
+            dryAverage += (weighted[0] * weighted[0] + weighted[1] * weighted[1] - dryAverage) * averageCoeff;
+            wetAverage += (weighted[2] * weighted[2] + weighted[3] * weighted[3] - wetAverage) * averageCoeff;
 
             // Measured only while the dry signal is above -60 LUFS (K-weighted, ungated) and
             // the processed one is not silent; otherwise the correction holds its value.
@@ -74,10 +74,10 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
 
         // The ratio's logarithm to float precision, which is all that the float gain keeps of it
         // (ratios beyond +-370 dB, far outside the correction's range, read as +-370 dB).
-        for (int j = 0; j < m; ++j)
+        for (int j = 0; j < count; ++j)
             ratioDb[j] = 10.0 * (double) fastmath::log10 ((float) std::clamp (ratioDb[j], 1.0e-37, 1.0e37));
 
-        for (int j = 0; j < m; ++j)
+        for (int j = 0; j < count; ++j)
         {
             if (measured[j])
             {
@@ -92,15 +92,15 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
                 deltaDb = 0.0f;
             }
 
-            const float fade = law::processingFade (wets[start + j], f[j].warmthAmount);
-            appliedDb = (float) ((double) ((1.0f - f[j].bypass) * f[j].gainMatch * fade) * correctionDb);
+            const float fade = law::processingFade (wets[start + j], chunkFrames[j].warmthAmount);
+            appliedDb = (float) ((double) ((1.0f - chunkFrames[j].bypass) * chunkFrames[j].gainMatch * fade) * correctionDb);
             if (appliedDb == 0.0f)
                 appliedDb = 0.0f; // never publish -0
             gainDb[j] = appliedDb;
         }
 
         // A correction of 0 dB gives a gain of exactly 1, which leaves the samples as they are.
-        for (int j = 0; j < m; ++j)
+        for (int j = 0; j < count; ++j)
         {
             const float gain = fastmath::exp10 (gainDb[j] / 20.0f);
             out[j].left *= gain;
