@@ -1,53 +1,167 @@
-// The plug-in window: title, logo and meters on a plain background, freely resizable.
+// The editor window: construction from the stored interface settings, scaling of the content,
+// the 24 Hz timer (storing a dragged size, animation time, refresh) and the public controls.
 #include "PluginEditor.h"
 
-#include "KeluBinaryData.h"
+#include "Content.h"
 #include "PluginProcessor.h"
+#include "TextOverflow.h"
 
 namespace
 {
-constexpr int designWidth = 1040, designHeight = 760; // the window's design space
-}
+constexpr float minScale = 0.65f, maxScale = 1.5f;
+constexpr float scaleTolerance = 0.002f; // a smaller change of scale is not a change
+constexpr double storeDelayMs = 500.0;   // a dragged size is stored this long after it settles
+constexpr double maxAnimationStep = 0.1; // seconds per tick, however late the tick
+const juce::Colour ink { 0xff1d2420 };
 
-KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+// Halves away from zero.
+int scaled (int size, float scale) { return (int) std::lround ((double) size * (double) scale); }
+} // namespace
+
+KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock clockToUse)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }))
 {
-    titleTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::MichromaRegular_ttf,
-                                                             (size_t) BinaryData::MichromaRegular_ttfSize);
-    logo = juce::ImageCache::getFromMemory (BinaryData::tarnwicklogo_png, BinaryData::tarnwicklogo_pngSize);
+    content = std::make_unique<Content> (processor);
+    setOpaque (true);
+    addAndMakeVisible (*content);
 
     setResizable (true, true);
-    setResizeLimits (designWidth / 2, designHeight / 2, designWidth * 2, designHeight * 2);
-    getConstrainer()->setFixedAspectRatio ((double) designWidth / designHeight);
-    setSize (juce::roundToInt (designWidth * 0.85), juce::roundToInt (designHeight * 0.85));
+    setResizeLimits (scaled (designWidth, minScale), scaled (designHeight, minScale), scaled (designWidth, maxScale),
+                     scaled (designHeight, maxScale));
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+
+    content->onUiSettingsChanged = [this] (const kelu::UiSettings& settings) { applyUiSettings (settings); };
+
+    const auto settings = processor.getUiSettings().sanitised();
+    processor.setUiSettings (settings, false);
+    setSizeForScale (settings.scale);
+    content->setTextScale (kelu::effectiveTextScale (settings));
+    repaint();
+
+    lastTickMs = clock();
+    lastScale = (float) getWidth() / (float) designWidth;
+    scalePersistPending = false; // the sizes passed through while opening are not the user's
+
     startTimerHz (24);
 }
 
-KeluAudioProcessorEditor::~KeluAudioProcessorEditor() = default;
+KeluAudioProcessorEditor::~KeluAudioProcessorEditor()
+{
+    stopTimer();
+    content.reset();
+}
+
+void KeluAudioProcessorEditor::setSizeForScale (float scale)
+{
+    setSize (scaled (designWidth, scale), scaled (designHeight, scale));
+}
 
 void KeluAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const float unit = bounds.getWidth() / (float) designWidth;
+    g.fillAll (ink); // shows beside the content where the window's proportions differ
+}
 
-    g.fillAll (juce::Colour (0xff1d2420));
+void KeluAudioProcessorEditor::resized()
+{
+    if (content == nullptr)
+        return;
 
-    g.setColour (juce::Colour (0xffe8e2d4));
-    g.setFont (juce::Font (titleTypeface).withHeight (96.0f * unit));
-    g.drawText ("KELU", bounds.withTrimmedBottom (bounds.getHeight() * 0.3f), juce::Justification::centred);
+    content->setBounds (0, 0, designWidth, designHeight);
+    const float s = juce::jmin ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight);
+    content->setTransform (juce::AffineTransform::scale (s));
 
-    if (logo.isValid())
+    if (std::abs (s - processor.getUiSettings().scale) > scaleTolerance)
+        scalePersistPending = true;
+}
+
+void KeluAudioProcessorEditor::timerCallback()
+{
+    const double now = clock();
+    const double elapsedMs = now - lastTickMs;
+    lastTickMs = now;
+
+    if (! isShowing())
+        return;
+
+    // A size dragged to is stored once the width has stood still for half a second.
+    const float widthScale = (float) getWidth() / (float) designWidth;
+    if (std::abs (widthScale - lastScale) > scaleTolerance)
     {
-        const auto logoArea = juce::Rectangle<float> (0.0f, 0.0f, 256.0f * unit, 64.0f * unit)
-                                  .withCentre ({ bounds.getCentreX(), bounds.getBottom() - 80.0f * unit });
-        g.drawImage (logo, logoArea, juce::RectanglePlacement::centred);
+        lastScale = widthScale;
+        lastScaleChangeMs = now;
+    }
+    if (scalePersistPending && now - lastScaleChangeMs >= storeDelayMs)
+    {
+        scalePersistPending = false;
+        auto settings = processor.getUiSettings();
+        settings.scale = juce::jlimit (minScale, maxScale, widthScale);
+        processor.setUiSettings (settings, true);
+        content->setTextScale (kelu::effectiveTextScale (settings));
     }
 
-    const float inDb = juce::Decibels::gainToDecibels (processor.meterValues.inputPeak.load(), -100.0f);
-    const float outDb = juce::Decibels::gainToDecibels (processor.meterValues.outputPeak.load(), -100.0f);
-    g.setFont (juce::Font (18.0f * unit));
-    g.setColour (juce::Colour (0xffa9b8a0));
-    g.drawText ("IN " + juce::String (inDb, 1) + " dB    OUT " + juce::String (outDb, 1) + " dB",
-                bounds.withTop (bounds.getCentreY() + 40.0f * unit).withHeight (30.0f * unit),
-                juce::Justification::centred);
+    if (visualTimeOverride)
+        return;
+
+    // The animation follows real time while tape motion moves, never more than 0.1 s a tick.
+    const auto raw = [this] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+    if (raw ("motion") > 0.5f && raw ("motionAmount") > 0.001f)
+        visualTime += juce::jlimit (0.0, maxAnimationStep, elapsedMs * 0.001);
+
+    content->visualTime = visualTime;
+    content->refresh();
+    content->repaint();
+}
+
+void KeluAudioProcessorEditor::applyUiScale (const kelu::UiSettings& settings, bool persist)
+{
+    const auto s = settings.sanitised();
+    processor.setUiSettings (s, persist);
+    setSizeForScale (s.scale);
+    content->setTextScale (kelu::effectiveTextScale (s));
+    repaint();
+}
+
+void KeluAudioProcessorEditor::setVisualTime (double seconds)
+{
+    visualTimeOverride = seconds >= 0.0;
+    if (visualTimeOverride)
+        visualTime = seconds;
+    else
+        seconds = visualTime;
+    content->visualTime = seconds;
+    content->refresh();
+    content->repaint();
+}
+
+void KeluAudioProcessorEditor::showDetails (bool shown)
+{
+    content->detailsShown = shown;
+    content->updatePageVisibility();
+    content->resized();
+    content->repaint();
+}
+
+void KeluAudioProcessorEditor::setDetailsGroup (int group)
+{
+    content->detailsGroup = juce::jlimit (0, 5, group);
+    content->updatePageVisibility();
+    content->resized();
+    content->repaint();
+}
+
+void KeluAudioProcessorEditor::resetScopeRings()
+{
+    content->resetScopeHistory();
+}
+
+int KeluAudioProcessorEditor::textOverflowCount()
+{
+    return kelu::textOverflowCounter.load();
+}
+
+int KeluAudioProcessorEditor::resetTextOverflowCount()
+{
+    return kelu::textOverflowCounter.exchange (0);
 }

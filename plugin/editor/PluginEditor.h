@@ -1,25 +1,60 @@
-// KeluAudioProcessorEditor: the plug-in window. For now a resizable window with the title,
-// the maker's logo and the current meter readings.
+// KeluAudioProcessorEditor: the plug-in window. It shows one Content, laid out in a fixed
+// 1040 x 760 space, at any window size through a scale transform; it turns the interface
+// settings into a window size and a text scale, stores a size the user dragged to, and runs
+// the 24 Hz timer that animates and refreshes the content.
 #pragma once
+
+#include <atomic>
+#include <functional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "UiSettings.h"
+
 class KeluAudioProcessor;
 
-class KeluAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class KeluAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
-    explicit KeluAudioProcessorEditor (KeluAudioProcessor&);
+    class Content;
+
+    static constexpr int designWidth = 1040, designHeight = 760;
+    static constexpr double aspectRatio = 1040.0 / 760.0;
+
+    // Milliseconds from a fixed start; the timer reads time only through it.
+    using Clock = std::function<double()>;
+
+    explicit KeluAudioProcessorEditor (KeluAudioProcessor&, Clock clock = {});
     ~KeluAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    void applyUiScale (const kelu::UiSettings& settings, bool persist);
+    void applyUiSettings (const kelu::UiSettings& settings) { applyUiScale (settings, true); }
+    void setVisualTime (double seconds); // pins the animation time; negative hands it back
+    void showDetails (bool shown);
+    void setDetailsGroup (int group);
+    void resetScopeRings();
+    static int textOverflowCount();
+    static int resetTextOverflowCount();
+
+    Content& getContent() noexcept { return *content; }
+    double getVisualTime() const noexcept { return visualTime; }
 
 private:
-    void timerCallback() override { repaint(); }
+    void setSizeForScale (float scale);
 
     KeluAudioProcessor& processor;
-    juce::Typeface::Ptr titleTypeface;
-    juce::Image logo;
+    Clock clock;
+    std::unique_ptr<Content> content;
+    double lastTickMs = 0.0;
+    double visualTime = 0.0;
+    bool visualTimeOverride = false;
+    bool scalePersistPending = false;
+    float lastScale = 1.0f;
+    double lastScaleChangeMs = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeluAudioProcessorEditor)
 };

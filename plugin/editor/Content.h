@@ -1,0 +1,32 @@
+// KeluAudioProcessorEditor::Content: everything the user sees, laid out in the 1040 x 760
+// design space. For now a plain panel with the title, the maker's logo and the meters.
+#pragma once
+
+#include "PluginEditor.h"
+
+class KeluAudioProcessorEditor::Content : public juce::Component
+{
+public:
+    explicit Content (KeluAudioProcessor&);
+
+    void paint (juce::Graphics&) override;
+    void resized() override {}
+
+    void setTextScale (float scale);
+    float getTextScale() const noexcept { return textScale; }
+    void refresh() {}
+    void updatePageVisibility() {}
+    void resetScopeHistory() { scopePrimed = false; }
+
+    std::function<void (const kelu::UiSettings&)> onUiSettingsChanged;
+    double visualTime = 0.0;
+    bool detailsShown = false;
+    int detailsGroup = 0;
+    bool scopePrimed = false;
+
+private:
+    KeluAudioProcessor& processor;
+    juce::Typeface::Ptr titleTypeface;
+    juce::Image logo;
+    float textScale = 1.0f;
+};

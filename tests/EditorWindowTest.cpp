@@ -1,0 +1,174 @@
+// The editor window: its size from the stored interface settings, the scaled content, storing
+// a size the user dragged to, the animation time and the public controls. Runs under Xvfb: the
+// timer works only while the window is on screen.
+#include <gtest/gtest.h>
+
+#include "Content.h"
+#include "PluginProcessor.h"
+#include "TextOverflow.h"
+
+#include <dlfcn.h>
+
+namespace
+{
+
+// A plug-in's framework leaves X errors to Xlib's default handler, which ends the process; a
+// bare Xvfb without a window manager answers some window-manager queries with one. A host
+// keeps its own handler: so does this test.
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto* setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+}
+
+class EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override { KeluAudioProcessor::persistUiDefaults = false; }
+    void TearDown() override { KeluAudioProcessor::persistUiDefaults = true; }
+
+    // An editor on a clock the test moves, shown inside a window the way a host embeds it.
+    std::unique_ptr<KeluAudioProcessorEditor> open (float storedScale, bool onScreen = true)
+    {
+        auto settings = processor.getUiSettings();
+        settings.scale = storedScale;
+        processor.setUiSettings (settings, false);
+        auto editor = std::make_unique<KeluAudioProcessorEditor> (processor, [this] { return nowMs; });
+        if (onScreen)
+        {
+            ignoreXErrors();
+            hostWindow = std::make_unique<juce::Component>();
+            hostWindow->setSize (2000, 1500);
+            hostWindow->addToDesktop (0);
+            hostWindow->setVisible (true);
+            hostWindow->addAndMakeVisible (*editor);
+        }
+        return editor;
+    }
+
+    // Moves the clock and runs one timer tick.
+    void tickAt (KeluAudioProcessorEditor& editor, double ms)
+    {
+        nowMs = ms;
+        editor.timerCallback();
+    }
+
+    float storedScale() const { return processor.getUiSettings().scale; }
+
+    KeluAudioProcessor processor;
+    std::unique_ptr<juce::Component> hostWindow;
+    double nowMs = 1000.0;
+};
+
+TEST_F (EditorWindow, OpensAtTheStoredSize)
+{
+    struct Case
+    {
+        float stored;
+        int width, height;
+    };
+    const Case cases[] = { { 0.65f, 676, 494 }, { 1.5f, 1560, 1140 }, { 1.0f, 1040, 760 }, { std::numeric_limits<float>::quiet_NaN(), 884, 646 }, { 0.1f, 676, 494 } };
+    for (const auto& c : cases)
+    {
+        auto editor = open (c.stored, false);
+        EXPECT_EQ (editor->getWidth(), c.width) << c.stored;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.stored;
+        EXPECT_EQ (editor->getContent().getBounds(), juce::Rectangle<int> (0, 0, 1040, 760));
+    }
+}
+
+// A host that sizes the window off the aspect ratio: the content keeps its proportions in the
+// top-left corner, and the width alone decides the size stored half a second later.
+TEST_F (EditorWindow, HostSizeScalesTheContentAndStoresTheWidth)
+{
+    auto editor = open (0.85f);
+    tickAt (*editor, 1000.0);
+    editor->setSize (1200, 760);
+    const auto transform = editor->getContent().getTransform();
+    EXPECT_EQ (transform, juce::AffineTransform::scale (1.0f)) << "min (1200 / 1040, 760 / 760)";
+
+    tickAt (*editor, 1040.0);
+    tickAt (*editor, 1500.0);
+    EXPECT_EQ (storedScale(), 0.85f) << "stored before the size settled for half a second";
+    tickAt (*editor, 1540.0);
+    EXPECT_NEAR (storedScale(), 1200.0f / 1040.0f, 1e-6f);
+}
+
+TEST_F (EditorWindow, DraggedSizesAreStoredOnceSettled)
+{
+    struct Case
+    {
+        int width;
+        float expected;
+    };
+    const Case cases[] = {
+        { 1248, 1.2f }, // a drag from 1.0 to 1.2
+        { 1042, 1.0f }, // 0.002 or less is no change
+        { 1700, 1.5f }, // a host past the limits stores the largest size
+    };
+    for (const auto& c : cases)
+    {
+        auto editor = open (1.0f);
+        tickAt (*editor, 0.0);
+        editor->setSize (c.width, (int) std::lround (c.width / KeluAudioProcessorEditor::aspectRatio));
+        tickAt (*editor, 100.0);
+        tickAt (*editor, 599.0);
+        EXPECT_EQ (storedScale(), 1.0f) << c.width;
+        tickAt (*editor, 600.0);
+        EXPECT_NEAR (storedScale(), c.expected, 1e-6f) << c.width;
+        processor.setUiSettings ({ 1.0f, 1.0f, true }, false);
+    }
+}
+
+TEST_F (EditorWindow, AnimationTimeFollowsTapeMotionInSteps)
+{
+    auto editor = open (1.0f);
+    tickAt (*editor, 1000.0);
+    tickAt (*editor, 1040.0);
+    EXPECT_NEAR (editor->getVisualTime(), 0.04, 1e-9);
+    tickAt (*editor, 3040.0); // a stalled message thread: 0.1 s at most
+    EXPECT_NEAR (editor->getVisualTime(), 0.14, 1e-9);
+
+    processor.apvts.getParameter ("motion")->setValueNotifyingHost (0.0f);
+    tickAt (*editor, 3100.0);
+    EXPECT_NEAR (editor->getVisualTime(), 0.14, 1e-9);
+    processor.apvts.getParameter ("motion")->setValueNotifyingHost (1.0f);
+    processor.apvts.getParameter ("motionAmount")->setValueNotifyingHost (0.0f);
+    tickAt (*editor, 3200.0);
+    EXPECT_NEAR (editor->getVisualTime(), 0.14, 1e-9);
+    processor.apvts.getParameter ("motionAmount")->setValueNotifyingHost (0.5f);
+
+    editor->setVisualTime (3.5);
+    tickAt (*editor, 3300.0);
+    EXPECT_EQ (editor->getContent().visualTime, 3.5);
+    editor->setVisualTime (-1.0);
+    tickAt (*editor, 3350.0);
+    EXPECT_NEAR (editor->getContent().visualTime, 3.55, 1e-9);
+}
+
+TEST_F (EditorWindow, PublicControls)
+{
+    auto editor = open (1.0f, false);
+    for (const auto& [asked, group] : { std::pair { 9, 5 }, std::pair { -2, 0 }, std::pair { 3, 3 } })
+    {
+        editor->setDetailsGroup (asked);
+        EXPECT_EQ (editor->getContent().detailsGroup, group);
+    }
+    editor->showDetails (true);
+    EXPECT_TRUE (editor->getContent().detailsShown);
+
+    kelu::textOverflowCounter = 7;
+    EXPECT_EQ (KeluAudioProcessorEditor::textOverflowCount(), 7);
+    EXPECT_EQ (KeluAudioProcessorEditor::resetTextOverflowCount(), 7);
+    EXPECT_EQ (KeluAudioProcessorEditor::resetTextOverflowCount(), 0);
+
+    editor->applyUiScale ({ 1.2f, 1.1f, false }, false);
+    EXPECT_EQ (editor->getWidth(), 1248);
+    EXPECT_EQ (editor->getHeight(), 912);
+    EXPECT_FLOAT_EQ (editor->getContent().getTextScale(), 1.1f);
+    EXPECT_EQ (storedScale(), 1.2f);
+}
+
+} // namespace
