@@ -1,6 +1,7 @@
 // Applying states, presets and parameter values to the hosted plug-in. Parameter ids, ranges
 // and real-unit conversions come from the plug-in's own layout, compiled into this tool.
 #include "PluginSetup.h"
+#include "ParameterText.h"
 
 #include <iostream>
 
@@ -22,56 +23,6 @@ namespace
             return new KeluAudioProcessor();
         }();
         return *instance;
-    }
-
-    int indexOf (const juce::String& id)
-    {
-        for (int k = 0; k < numParameters; ++k)
-            if (id == ids[k])
-                return k;
-        return -1;
-    }
-
-    juce::String describeRange (juce::RangedAudioParameter& p)
-    {
-        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (&p);
-        if (stepped != nullptr && stepped->isBoolean())
-            return "on or off (1 or 0)";
-        if (stepped != nullptr)
-            return "one of " + stepped->items.joinIntoString (", ") + " (or 0 to " + juce::String (stepped->items.size() - 1) + ")";
-        const auto& r = p.getNormalisableRange();
-        return juce::String (r.start) + " to " + juce::String (r.end) + (p.getLabel().isEmpty() ? "" : " " + p.getLabel());
-    }
-
-    // The real value of `text` for parameter k, or a failure naming the id.
-    std::optional<float> parseValue (int k, const juce::String& text, juce::String& error)
-    {
-        auto& p = *layout().apvts.getParameter (ids[k]);
-        const auto t = text.trim();
-
-        auto* stepped = dynamic_cast<kelu::SteppedParameter*> (&p);
-        if (stepped != nullptr && ! stepped->isBoolean())
-            for (int i = 0; i < stepped->items.size(); ++i)
-                if (t.equalsIgnoreCase (stepped->items[i]))
-                    return (float) i;
-        if (stepped != nullptr && stepped->isBoolean())
-        {
-            if (t.equalsIgnoreCase ("on") || t.equalsIgnoreCase ("true"))
-                return 1.0f;
-            if (t.equalsIgnoreCase ("off") || t.equalsIgnoreCase ("false"))
-                return 0.0f;
-        }
-
-        const bool numeric = t.isNotEmpty() && t.containsOnly ("+-0123456789.eE") && t.containsAnyOf ("0123456789");
-        const float v = (float) kelu::parseNumber (t);
-        const auto& r = p.getNormalisableRange();
-        const bool whole = dynamic_cast<juce::AudioParameterFloat*> (&p) != nullptr || v == std::floor (v);
-        if (! numeric || ! std::isfinite (v) || v < r.start || v > r.end || ! whole)
-        {
-            error = "value '" + text + "' for " + ids[k] + " is out of range: " + describeRange (p);
-            return std::nullopt;
-        }
-        return v;
     }
 
     void setReal (juce::AudioPluginInstance& plugin, int k, float value)
@@ -169,11 +120,11 @@ std::optional<Failure> applySettings (juce::AudioPluginInstance& plugin, const O
     std::vector<std::pair<int, float>> values;
     for (const auto& [id, text] : options.sets)
     {
-        const int k = indexOf (id);
+        const int k = parameterIndex (id);
         if (k < 0 || k == kelu::param::palette)
             return Failure { "unknown parameter id '" + id + "' (see --list-parameters)", 2 };
         juce::String error;
-        const auto v = parseValue (k, text, error);
+        const auto v = parseParameterValue (k, text, error);
         if (! v)
             return Failure { error, 2 };
         values.emplace_back (k, *v);
