@@ -5,7 +5,7 @@
 
 #include "Content.h"
 #include "PluginProcessor.h"
-#include "TextOverflow.h"
+#include "Look.h"
 
 #include <dlfcn.h>
 

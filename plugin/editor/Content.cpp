@@ -6,25 +6,31 @@
 
 KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (p)
 {
-    titleTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::MichromaRegular_ttf,
-                                                             (size_t) BinaryData::MichromaRegular_ttfSize);
+    setLookAndFeel (&look);
     logo = juce::ImageCache::getFromMemory (BinaryData::tarnwicklogo_png, BinaryData::tarnwicklogo_pngSize);
+}
+
+KeluAudioProcessorEditor::Content::~Content()
+{
+    setLookAndFeel (nullptr);
 }
 
 void KeluAudioProcessorEditor::Content::setTextScale (float scale)
 {
     textScale = scale;
+    look.textScale = scale;
     resized();
     repaint();
 }
 
 void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
+    const kelu::ScopedPaintTextScale scale (textScale);
     const auto bounds = getLocalBounds().toFloat();
     g.fillAll (juce::Colour (0xff1d2420));
 
-    g.setColour (juce::Colour (0xffe8e2d4));
-    g.setFont (juce::Font (titleTypeface).withHeight (96.0f));
+    g.setColour (kelu::colours::paper);
+    g.setFont (kelu::titleFont (96.0f));
     g.drawText ("KELU", bounds.withTrimmedBottom (bounds.getHeight() * 0.3f), juce::Justification::centred);
 
     if (logo.isValid())
@@ -36,8 +42,6 @@ void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 
     const float inDb = juce::Decibels::gainToDecibels (processor.meterValues.inputPeak.load(), -100.0f);
     const float outDb = juce::Decibels::gainToDecibels (processor.meterValues.outputPeak.load(), -100.0f);
-    g.setFont (juce::Font (18.0f * textScale));
-    g.setColour (juce::Colour (0xffa9b8a0));
-    g.drawText ("IN " + juce::String (inDb, 1) + " dB    OUT " + juce::String (outDb, 1) + " dB",
-                bounds.withTop (bounds.getCentreY() + 40.0f).withHeight (30.0f), juce::Justification::centred);
+    kelu::text (g, "IN " + juce::String (inDb, 1) + " dB    OUT " + juce::String (outDb, 1) + " dB",
+                bounds.withTop (bounds.getCentreY() + 40.0f).withHeight (30.0f), 18.0f, kelu::colours::muted);
 }

@@ -2,12 +2,14 @@
 // design space. For now a plain panel with the title, the maker's logo and the meters.
 #pragma once
 
+#include "Look.h"
 #include "PluginEditor.h"
 
 class KeluAudioProcessorEditor::Content : public juce::Component
 {
 public:
     explicit Content (KeluAudioProcessor&);
+    ~Content() override;
 
     void paint (juce::Graphics&) override;
     void resized() override {}
@@ -26,7 +28,7 @@ public:
 
 private:
     KeluAudioProcessor& processor;
-    juce::Typeface::Ptr titleTypeface;
+    kelu::KeluLook look;
     juce::Image logo;
     float textScale = 1.0f;
 };

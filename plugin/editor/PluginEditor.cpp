@@ -4,7 +4,7 @@
 
 #include "Content.h"
 #include "PluginProcessor.h"
-#include "TextOverflow.h"
+#include "Look.h"
 
 namespace
 {
@@ -60,7 +60,7 @@ void KeluAudioProcessorEditor::setSizeForScale (float scale)
 
 void KeluAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (ink); // shows beside the content where the window's proportions differ
+    g.fillAll (kelu::colours::ink); // shows beside the content where the window's proportions differ
 }
 
 void KeluAudioProcessorEditor::resized()

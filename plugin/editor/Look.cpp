@@ -1,0 +1,136 @@
+// The look's font rules, shared drawing functions, fonts of its own and tooltips.
+#include "Look.h"
+
+#include "KeluBinaryData.h"
+
+namespace kelu
+{
+
+juce::Font titleFont (float height)
+{
+    // Made once, on first use, and kept for the life of the process.
+    static const juce::Typeface::Ptr michroma = juce::Typeface::createSystemTypefaceFor (
+        BinaryData::MichromaRegular_ttf, (size_t) BinaryData::MichromaRegular_ttfSize);
+    return juce::Font (michroma).withHeight (height).withExtraKerningFactor (0.1f);
+}
+
+juce::Font font (float height, bool bold, float kerning)
+{
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, bold ? juce::Font::bold : juce::Font::plain)
+        .withExtraKerningFactor (kerning);
+}
+
+void text (juce::Graphics& g, const juce::String& string, juce::Rectangle<float> area, float size, juce::Colour colour,
+           juce::Justification justification, float kerning, bool bold)
+{
+    constexpr float smallText = 20.0f; // below this, text follows the user's text size
+    const bool small = size < smallText;
+    const auto drawnFont = font (small ? size * paintTextScale : size, bold, kerning);
+    g.setColour (colour);
+    g.setFont (drawnFont);
+    g.drawText (string, area, justification, false);
+
+    if (small && drawnFont.getStringWidthFloat (string) > area.getWidth() + 0.5f)
+        textOverflowCounter.fetch_add (1);
+}
+
+void paintKelu (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    juce::ColourGradient light (colour, 0.0f, 0.0f, colour.withAlpha (0.0f), 1.0f, 0.0f, true);
+    light.clearColours();
+    light.addColour (0.0, colour);
+    light.addColour (0.25, colour.withMultipliedAlpha (0.8f));
+    light.addColour (0.5, colour.withMultipliedAlpha (0.4f));
+    light.addColour (0.75, colour.withMultipliedAlpha (0.08f));
+    light.addColour (0.9, colour.withMultipliedAlpha (0.01f));
+    light.addColour (1.0, colour.withAlpha (0.0f));
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (area.getWidth() * 0.5f, area.getHeight() * 0.5f)
+                        .translated (area.getCentreX(), area.getCentreY()));
+    g.setGradientFill (light);
+    g.fillEllipse (-1.0f, -1.0f, 2.0f, 2.0f);
+}
+
+void keluStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+{
+    const std::pair<float, float> strokes[] = { { 7.0f, 0.06f }, { 3.0f, 0.18f }, { 1.4f, 0.9f } }; // width, alpha
+    for (const auto& [width, alpha] : strokes)
+    {
+        g.setColour (colour.withAlpha (alpha));
+        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+KeluLook::KeluLook()
+{
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff1a2923));
+    setColour (juce::PopupMenu::textColourId, colours::paper);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff3c5140));
+    setColour (juce::PopupMenu::highlightedTextColourId, colours::paper);
+}
+
+KeluLook::~KeluLook() = default;
+
+juce::Font KeluLook::getPopupMenuFont() { return font (14.0f * textScale); }
+
+juce::Font KeluLook::getComboBoxFont (juce::ComboBox&) { return font (11.5f * textScale); }
+
+void KeluLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (4, 1, box.getWidth() - 24, box.getHeight() - 2);
+    label.setFont (font (11.5f * textScale));
+}
+
+juce::Font KeluLook::getLabelFont (juce::Label& label)
+{
+    return label.getFont().withHeight (label.getFont().getHeight() * textScale);
+}
+
+juce::Label* KeluLook::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
+    box->setFont (font (11.5f));
+    box->setName (slider.getName() + " value");
+    box->setJustificationType (juce::Justification::centred);
+    return box;
+}
+
+juce::TextLayout KeluLook::tooltipLayout (const juce::String& tip, float maxWidth, bool leftJustified) const
+{
+    juce::AttributedString string;
+    if (leftJustified)
+    {
+        string.setJustification (juce::Justification::left);
+        string.setWordWrap (juce::AttributedString::byWord);
+    }
+    string.append (tip, font (13.0f * textScale), findColour (juce::TooltipWindow::textColourId));
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (string, maxWidth);
+    return layout;
+}
+
+juce::Rectangle<int> KeluLook::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                 juce::Rectangle<int> parentArea)
+{
+    const auto layout = tooltipLayout (tipText, 420.0f, false);
+    const int width = juce::jmin ((int) layout.getWidth() + 26, parentArea.getWidth());
+    const int height = juce::jmin ((int) layout.getHeight() + 10, parentArea.getHeight());
+    const auto place = [] (int wanted, int start, int extent, int size) {
+        return juce::jlimit (start, start + juce::jmax (extent - size, 0), wanted);
+    };
+    return { place (screenPos.x + 24, parentArea.getX(), parentArea.getWidth(), width),
+             place (screenPos.y + 8, parentArea.getY(), parentArea.getHeight(), height), width, height };
+}
+
+void KeluLook::drawTooltip (juce::Graphics& g, const juce::String& tip, int width, int height)
+{
+    const auto w = (float) width, h = (float) height;
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 5.0f, 1.0f);
+    tooltipLayout (tip, w - 22.0f, true).draw (g, { 0.0f, 0.0f, w, h });
+}
+
+} // namespace kelu

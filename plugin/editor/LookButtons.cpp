@@ -1,0 +1,182 @@
+// The look's buttons: each drawn by the "role" word in its properties.
+#include "Look.h"
+
+namespace kelu
+{
+
+namespace
+{
+    using namespace colours;
+
+    juce::String roleOf (const juce::Component& c) { return c.getProperties()["role"].toString(); }
+
+    const juce::PathStrokeType roundStroke (float width)
+    {
+        return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+    }
+
+    juce::Colour swatch (int paletteIndex)
+    {
+        return juce::Colour (paletteIndex == 1 ? 0xff9f9d6c : paletteIndex == 2 ? 0xff7f908c
+                                                                                : 0xff849e78);
+    }
+
+    void drawCapsule (juce::Graphics& g, juce::Rectangle<float> box, bool toggled, bool highlighted)
+    {
+        const float corner = box.getHeight() * 0.5f;
+        if (toggled)
+        {
+            g.setColour (sage.withAlpha (0.1f));
+            g.fillRoundedRectangle (box, corner);
+        }
+        g.setColour (toggled ? sage.withAlpha (0.32f) : paper.withAlpha (highlighted ? 0.15f : 0.0f));
+        g.drawRoundedRectangle (box, corner, 0.7f);
+    }
+
+    void drawPower (juce::Graphics& g, juce::Rectangle<float> box, bool toggled, bool highlighted)
+    {
+        g.setColour (sage.withAlpha (toggled ? 0.025f : highlighted ? 0.16f
+                                                                    : 0.08f));
+        g.fillEllipse (box.getX() + 2.0f, box.getY() + 2.0f, juce::jmax (box.getWidth() - 4.0f, 0.0f),
+                       juce::jmax (box.getHeight() - 4.0f, 0.0f));
+
+        const auto centre = box.getCentre();
+        juce::Path icon;
+        icon.addCentredArc (centre.x, centre.y + 0.7f, 7.0f, 7.0f, 0.0f, 0.65f, 5.6331854f, true); // gap at the top
+        g.setColour (toggled ? muted.withAlpha (0.55f) : sage);                                    // toggled: the effect is bypassed
+        g.strokePath (icon, roundStroke (1.4f));
+        g.drawLine (centre.x, centre.y - 8.5f, centre.x, centre.y - 1.0f, 1.4f);
+    }
+
+    void drawUndoRedo (juce::Graphics& g, juce::Rectangle<float> box, bool undo, bool enabled, bool highlighted, bool down)
+    {
+        const float d = undo ? 1.0f : -1.0f;
+        if (highlighted && enabled)
+        {
+            g.setColour (sage.withAlpha (down ? 0.14f : 0.08f));
+            g.fillRoundedRectangle (box, box.getHeight() * 0.5f);
+        }
+        g.setColour (enabled ? paper.withAlpha (highlighted ? 0.95f : 0.7f) : muted.withAlpha (0.28f));
+
+        const auto centre = box.getCentre().translated (0.0f, 1.5f);
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, 6.5f, 6.0f, 0.0f, -1.9f * d, 1.2f * d, true);
+        g.strokePath (arc, roundStroke (1.3f));
+
+        const auto p = arc.getPointAlongPath (0.0f);
+        juce::Path head;
+        head.addTriangle (p.x - 4.2f * d, p.y, p.x + 1.6f * d, p.y - 3.4f, p.x + 1.6f * d, p.y + 3.4f);
+        g.fillPath (head);
+    }
+
+    void drawMotion (juce::Graphics& g, juce::Rectangle<float> box, bool toggled, bool highlighted)
+    {
+        if (highlighted)
+        {
+            g.setColour (sage.withAlpha (0.035f));
+            g.fillRoundedRectangle (box, 14.0f);
+        }
+        const auto colour = toggled ? sage : muted.withAlpha (0.6f);
+        const float cy = box.getCentreY();
+        for (const float offset : { -5.0f, 0.0f, 5.0f })
+        {
+            juce::Path wave;
+            for (int i = 0; i <= 20; ++i)
+            {
+                const juce::Point<float> point { box.getX() + 8.0f + (float) i,
+                                                 cy + offset + 1.3f * std::sin (0.28f * (float) i) };
+                if (i == 0)
+                    wave.startNewSubPath (point);
+                else
+                    wave.lineTo (point);
+            }
+            g.setColour (colour.withMultipliedAlpha (0.8f));
+            g.strokePath (wave, juce::PathStrokeType (0.8f));
+        }
+        text (g, "MOTION", box.withLeft (box.getX() + 38.0f).withRight (juce::jmax (box.getRight(), box.getX() + 38.0f)),
+              9.5f, colour, juce::Justification::centredLeft, 0.1f);
+        g.setColour (colour);
+        g.fillEllipse (box.getRight() - 11.0f - 1.5f, cy - 1.5f - 1.5f, 3.0f, 3.0f);
+    }
+} // namespace
+
+void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
+{
+    const ScopedPaintTextScale scale (textScale);
+    const auto bounds = button.getLocalBounds().toFloat();
+    const juce::Rectangle<float> box (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (bounds.getWidth() - 1.0f, 0.0f),
+                                      juce::jmax (bounds.getHeight() - 1.0f, 0.0f));
+    const bool toggled = button.getToggleState();
+    const auto role = roleOf (button);
+
+    if (role == "palette")
+    {
+        const auto colour = swatch ((int) button.getProperties()["paletteIndex"]);
+        const auto disc = juce::Rectangle<float> (11.0f, 11.0f).withCentre (box.getCentre());
+        g.setColour (colour.withAlpha (toggled || highlighted ? 1.0f : 0.55f));
+        g.fillEllipse (disc);
+        if (toggled)
+        {
+            g.setColour (colour.withAlpha (0.6f));
+            g.drawEllipse (disc.getX() - 3.2f, disc.getY() - 3.2f, 17.4f, 17.4f, 0.7f);
+        }
+    }
+    else if (role == "character" || role == "tab" || role == "group" || role == "safety" || role == "pill" || role == "ab")
+    {
+        drawCapsule (g, box, toggled, highlighted);
+    }
+    else if (role == "gear")
+    {
+        if (highlighted)
+        {
+            g.setColour (sage.withAlpha (0.1f));
+            g.fillRoundedRectangle (box, box.getHeight() * 0.5f);
+        }
+        text (g, "Aa", box, 13.0f, paper.withAlpha (down ? 1.0f : highlighted ? 0.95f
+                                                                              : 0.75f),
+              juce::Justification::centred,
+              0.0f, true);
+    }
+    else if (role == "power")
+    {
+        drawPower (g, box, toggled, highlighted);
+    }
+    else if (role == "undo" || role == "redo")
+    {
+        drawUndoRedo (g, box, role == "undo", button.isEnabled(), highlighted, down);
+    }
+    else if (role == "motion")
+    {
+        drawMotion (g, box, toggled, highlighted);
+    }
+    else if (highlighted || down)
+    {
+        g.setColour (sage.withAlpha (down ? 0.12f : 0.06f));
+        g.fillRoundedRectangle (box, 10.0f);
+    }
+
+    if (button.hasKeyboardFocus (false))
+    {
+        g.setColour (sage.withAlpha (0.6f));
+        g.drawRoundedRectangle (box.getX() + 1.0f, box.getY() + 1.0f, juce::jmax (box.getWidth() - 2.0f, 0.0f),
+                                juce::jmax (box.getHeight() - 2.0f, 0.0f), 10.0f, 1.0f);
+    }
+}
+
+void KeluLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
+{
+    const auto role = roleOf (button);
+    if (role == "power" || role == "motion" || role == "palette" || role == "gear" || role == "undo" || role == "redo")
+        return; // their icons are complete
+
+    const ScopedPaintTextScale scale (textScale);
+    const bool small = role == "tab" || role == "group" || role == "pill" || role == "ab";
+    const float size = role == "arrow" ? 20.0f : small ? 10.5f
+                                                       : 12.0f;
+    const bool spaced = role == "character" || role == "tab" || role == "group" || role == "pill";
+    const auto colour = button.getToggleState() ? paper : muted.brighter (highlighted ? 0.3f : 0.05f);
+    text (g, button.getButtonText(), button.getLocalBounds().toFloat(), size, colour, juce::Justification::centred,
+          spaced ? 0.06f : 0.0f);
+}
+
+} // namespace kelu
