@@ -7,12 +7,21 @@
 KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (p)
 {
     setLookAndFeel (&look);
+    warmth.setName ("warmth");
+    addAndMakeVisible (warmth);
+    warmthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, "warmth", warmth);
     logo = juce::ImageCache::getFromMemory (BinaryData::tarnwicklogo_png, BinaryData::tarnwicklogo_pngSize);
 }
 
 KeluAudioProcessorEditor::Content::~Content()
 {
+    warmthAttachment.reset();
     setLookAndFeel (nullptr);
+}
+
+void KeluAudioProcessorEditor::Content::resized()
+{
+    warmth.setBounds (juce::Rectangle<int> (300, 300).withCentre ({ designWidth / 2, 390 }));
 }
 
 void KeluAudioProcessorEditor::Content::setTextScale (float scale)
@@ -31,7 +40,7 @@ void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 
     g.setColour (kelu::colours::paper);
     g.setFont (kelu::titleFont (96.0f));
-    g.drawText ("KELU", bounds.withTrimmedBottom (bounds.getHeight() * 0.3f), juce::Justification::centred);
+    g.drawText ("KELU", bounds.withHeight (180.0f), juce::Justification::centred);
 
     if (logo.isValid())
     {
@@ -43,5 +52,5 @@ void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
     const float inDb = juce::Decibels::gainToDecibels (processor.meterValues.inputPeak.load(), -100.0f);
     const float outDb = juce::Decibels::gainToDecibels (processor.meterValues.outputPeak.load(), -100.0f);
     kelu::text (g, "IN " + juce::String (inDb, 1) + " dB    OUT " + juce::String (outDb, 1) + " dB",
-                bounds.withTop (bounds.getCentreY() + 40.0f).withHeight (30.0f), 18.0f, kelu::colours::muted);
+                bounds.withTop (560.0f).withHeight (30.0f), 18.0f, kelu::colours::muted);
 }

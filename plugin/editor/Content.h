@@ -1,5 +1,6 @@
 // KeluAudioProcessorEditor::Content: everything the user sees, laid out in the 1040 x 760
-// design space. For now a plain panel with the title, the maker's logo and the meters.
+// design space. For now a plain panel with the title, the Warmth knob, the maker's logo and
+// the meters.
 #pragma once
 
 #include "Look.h"
@@ -12,7 +13,7 @@ public:
     ~Content() override;
 
     void paint (juce::Graphics&) override;
-    void resized() override {}
+    void resized() override;
 
     void setTextScale (float scale);
     float getTextScale() const noexcept { return textScale; }
@@ -29,6 +30,8 @@ public:
 private:
     KeluAudioProcessor& processor;
     kelu::KeluLook look;
+    juce::Slider warmth { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> warmthAttachment;
     juce::Image logo;
     float textScale = 1.0f;
 };
