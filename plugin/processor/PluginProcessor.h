@@ -125,7 +125,8 @@ public:
 
 private:
     void timerCallback() override { handleHostRequests(); }
-    void loadPreset (int index); // applyPreset without touching a pending request
+    void loadPreset (int index);      // applyPreset without touching a pending request
+    void setPresetValues (int index); // loadPreset's changes, with hostLock held
     void clearMeters();
     void setRealValue (int index, float value); // one gesture, host notified
     void recordUndoStep();                      // puts pending changes into the open transaction

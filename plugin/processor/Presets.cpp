@@ -23,22 +23,27 @@ void KeluAudioProcessor::applyPreset (int index)
 void KeluAudioProcessor::loadPreset (int index)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const int program = kelu::PresetReference::clampProgram (index);
     {
         const juce::ScopedLock lock (hostLock);
-        recordUndoStep(); // earlier changes stay in the step they belong to
-        undoManager.beginNewTransaction ("Preset");
-        presetReference.clearUser();
-
-        const auto values = kelu::PresetReference::factoryValues (program);
-        for (int k = 0; k < numParameters; ++k)
-            if (kelu::isPresetParameter (k))
-                setRealValue (k, values[(size_t) k]);
-
-        recordUndoStep();
-        presetReference.setProgram (program);
+        setPresetValues (index);
     }
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void KeluAudioProcessor::setPresetValues (int index)
+{
+    const int program = kelu::PresetReference::clampProgram (index);
+    recordUndoStep(); // earlier changes stay in the step they belong to
+    undoManager.beginNewTransaction ("Preset");
+    presetReference.clearUser();
+
+    const auto values = kelu::PresetReference::factoryValues (program);
+    for (int k = 0; k < numParameters; ++k)
+        if (kelu::isPresetParameter (k))
+            setRealValue (k, values[(size_t) k]);
+
+    recordUndoStep();
+    presetReference.setProgram (program);
 }
 
 bool KeluAudioProcessor::isPresetModified() const
@@ -84,22 +89,31 @@ void KeluAudioProcessor::handleHostRequests()
     // Every request is applied, the current program too: choosing it again is how a user
     // drops their edits. (The VST3 wrapper itself passes on only a program that differs from
     // the current one, so a host echoing back a restored state's program changes nothing.)
-    const int program = pendingProgram.exchange (-1);
-    if (program >= 0)
-        loadPreset (program);
-
-    // Under the lock, so that a state restored on a host thread comes wholly before or after:
-    // an item announced from before a restore could otherwise reach the host after it.
-    const juce::ScopedLock lock (hostLock);
-    for (auto* stepped : steppedParameters)
+    // All under the lock, so that a state restored on a host thread comes wholly before or
+    // after: a request taken before a restore could otherwise be applied after it, over the
+    // restored values, and an item announced from before a restore reach the host after it.
+    bool programChanged = false;
     {
-        if (stepped->takeSnapped())
+        const juce::ScopedLock lock (hostLock);
+        const int program = pendingProgram.exchange (-1);
+        if (program >= 0)
         {
-            stepped->beginChangeGesture();
-            stepped->setValueNotifyingHost (stepped->getValue());
-            stepped->endChangeGesture();
+            setPresetValues (program);
+            programChanged = true;
+        }
+
+        for (auto* stepped : steppedParameters)
+        {
+            if (stepped->takeSnapped())
+            {
+                stepped->beginChangeGesture();
+                stepped->setValueNotifyingHost (stepped->getValue());
+                stepped->endChangeGesture();
+            }
         }
     }
+    if (programChanged)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true)); // outside the lock
 }
 
 juce::File KeluAudioProcessor::userPresetFolder()
