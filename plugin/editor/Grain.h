@@ -1,0 +1,12 @@
+// The panel's grain texture: fine grey noise at twice the design size, the same in every
+// instance.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace kelu
+{
+
+juce::Image makeGrain();
+
+} // namespace kelu
