@@ -6,7 +6,7 @@
 namespace
 {
 
-TEST (Grain, SeededGreysAtTwiceTheDesignSize)
+TEST (Grain, SeededGreysAtTwiceTheLayoutSize)
 {
     const auto grain = kelu::makeGrain();
     ASSERT_EQ (grain.getWidth(), 2080);

@@ -1,4 +1,4 @@
-// The content: for now the title, the maker's logo and the meters, in design units.
+// The content: for now the title, the maker's logo and the meters, in layout units.
 #include "Content.h"
 
 #include "KeluBinaryData.h"
@@ -21,7 +21,7 @@ KeluAudioProcessorEditor::Content::~Content()
 
 void KeluAudioProcessorEditor::Content::resized()
 {
-    warmth.setBounds (juce::Rectangle<int> (300, 300).withCentre ({ designWidth / 2, 390 }));
+    warmth.setBounds (juce::Rectangle<int> (300, 300).withCentre ({ layoutWidth / 2, 390 }));
 }
 
 void KeluAudioProcessorEditor::Content::setTextScale (float scale)

@@ -1,5 +1,5 @@
 // KeluAudioProcessorEditor::Content: everything the user sees, laid out in the 1040 x 760
-// design space. For now a plain panel with the title, the Warmth knob, the maker's logo and
+// layout space. For now a plain panel with the title, the Warmth knob, the maker's logo and
 // the meters.
 #pragma once
 

@@ -7,7 +7,7 @@ namespace kelu
 
 juce::Image makeGrain()
 {
-    constexpr int width = 2080, height = 1520; // twice the 1040 x 760 design size
+    constexpr int width = 2080, height = 1520; // twice the 1040 x 760 layout, for sharp grain at large sizes
     juce::Image grain (juce::Image::ARGB, width, height, true);
     juce::Random random (0x4B454C55); // "KELU" read as a big-endian integer
     juce::Image::BitmapData pixels (grain, juce::Image::BitmapData::writeOnly);

@@ -1,4 +1,4 @@
-// The panel's grain texture: fine grey noise at twice the design size, the same in every
+// The panel's grain texture: fine grey noise at twice the content's layout size, the same in every
 // instance.
 #pragma once
 

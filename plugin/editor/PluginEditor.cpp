@@ -28,8 +28,8 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
     addAndMakeVisible (*content);
 
     setResizable (true, true);
-    setResizeLimits (scaled (designWidth, minScale), scaled (designHeight, minScale), scaled (designWidth, maxScale),
-                     scaled (designHeight, maxScale));
+    setResizeLimits (scaled (layoutWidth, minScale), scaled (layoutHeight, minScale), scaled (layoutWidth, maxScale),
+                     scaled (layoutHeight, maxScale));
     getConstrainer()->setFixedAspectRatio (aspectRatio);
 
     content->onUiSettingsChanged = [this] (const kelu::UiSettings& settings) { applyUiSettings (settings); };
@@ -41,7 +41,7 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
     repaint();
 
     lastTickMs = clock();
-    lastScale = (float) getWidth() / (float) designWidth;
+    lastScale = (float) getWidth() / (float) layoutWidth;
     scalePersistPending = false; // the sizes passed through while opening are not the user's
 
     startTimerHz (24);
@@ -55,7 +55,7 @@ KeluAudioProcessorEditor::~KeluAudioProcessorEditor()
 
 void KeluAudioProcessorEditor::setSizeForScale (float scale)
 {
-    setSize (scaled (designWidth, scale), scaled (designHeight, scale));
+    setSize (scaled (layoutWidth, scale), scaled (layoutHeight, scale));
 }
 
 void KeluAudioProcessorEditor::paint (juce::Graphics& g)
@@ -68,8 +68,8 @@ void KeluAudioProcessorEditor::resized()
     if (content == nullptr)
         return;
 
-    content->setBounds (0, 0, designWidth, designHeight);
-    const float s = juce::jmin ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight);
+    content->setBounds (0, 0, layoutWidth, layoutHeight);
+    const float s = juce::jmin ((float) getWidth() / (float) layoutWidth, (float) getHeight() / (float) layoutHeight);
     content->setTransform (juce::AffineTransform::scale (s));
 
     if (std::abs (s - processor.getUiSettings().scale) > scaleTolerance)
@@ -86,7 +86,7 @@ void KeluAudioProcessorEditor::timerCallback()
         return;
 
     // A size dragged to is stored once the width has stood still for half a second.
-    const float widthScale = (float) getWidth() / (float) designWidth;
+    const float widthScale = (float) getWidth() / (float) layoutWidth;
     if (std::abs (widthScale - lastScale) > scaleTolerance)
     {
         lastScale = widthScale;

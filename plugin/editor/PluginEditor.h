@@ -18,7 +18,7 @@ class KeluAudioProcessorEditor : public juce::AudioProcessorEditor, public juce:
 public:
     class Content;
 
-    static constexpr int designWidth = 1040, designHeight = 760;
+    static constexpr int layoutWidth = 1040, layoutHeight = 760;
     static constexpr double aspectRatio = 1040.0 / 760.0;
 
     // Milliseconds from a fixed start; the timer reads time only through it.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "CompareSlots.h"
 #include "SafeXml.h"
 #include "Trash.h"
 
@@ -92,7 +93,7 @@ juce::ValueTree readUserPreset (const juce::File& file)
         return {};
 
     auto sound = juce::ValueTree::fromXml (*xml);
-    return sound.hasType ("KELU_SOUND") ? sound : juce::ValueTree();
+    return sound.hasType (soundType) ? sound : juce::ValueTree();
 }
 
 bool trashUserPreset (const juce::File& file)

@@ -9,18 +9,14 @@
 namespace kelu::render
 {
 
-namespace
+KeluAudioProcessor& layout()
 {
-    // The plug-in's layout, for ids, ranges and conversions; it never processes audio.
-    KeluAudioProcessor& layout()
-    {
-        static KeluAudioProcessor* instance = [] {
-            KeluAudioProcessor::persistUiDefaults = false;
-            return new KeluAudioProcessor();
-        }();
-        return *instance;
-    }
-} // namespace
+    static KeluAudioProcessor* instance = [] {
+        KeluAudioProcessor::persistUiDefaults = false;
+        return new KeluAudioProcessor();
+    }();
+    return *instance;
+}
 
 int parameterIndex (const juce::String& id)
 {

@@ -6,8 +6,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+class KeluAudioProcessor;
+
 namespace kelu::render
 {
+
+// The plug-in's layout, compiled into the tool, for ids, ranges and conversions; it never
+// processes audio.
+KeluAudioProcessor& layout();
 
 // The layout position of a parameter id, or -1.
 int parameterIndex (const juce::String& id);

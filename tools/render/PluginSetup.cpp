@@ -15,16 +15,6 @@ namespace kelu::render
 
 namespace
 {
-    // The plug-in's layout, for ids, ranges and conversions; it never processes audio.
-    KeluAudioProcessor& layout()
-    {
-        static KeluAudioProcessor* instance = [] {
-            KeluAudioProcessor::persistUiDefaults = false;
-            return new KeluAudioProcessor();
-        }();
-        return *instance;
-    }
-
     void setReal (juce::AudioPluginInstance& plugin, int k, float value)
     {
         auto& reference = *layout().apvts.getParameter (ids[k]);
