@@ -6,22 +6,10 @@
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "Look.h"
-
-#include <dlfcn.h>
+#include "support/EditorHost.h"
 
 namespace
 {
-
-// A plug-in's framework leaves X errors to Xlib's default handler, which ends the process; a
-// bare Xvfb without a window manager answers some window-manager queries with one. A host
-// keeps its own handler: so does this test.
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto* setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
 
 class EditorWindow : public ::testing::Test
 {
@@ -38,11 +26,7 @@ protected:
         auto editor = std::make_unique<KeluAudioProcessorEditor> (processor, [this] { return nowMs; });
         if (onScreen)
         {
-            ignoreXErrors();
-            hostWindow = std::make_unique<juce::Component>();
-            hostWindow->setSize (2000, 1500);
-            hostWindow->addToDesktop (0);
-            hostWindow->setVisible (true);
+            hostWindow = kelu::test::makeHostWindow();
             hostWindow->addAndMakeVisible (*editor);
         }
         return editor;

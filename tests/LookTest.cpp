@@ -62,6 +62,21 @@ TEST (Look, PaletteSwatchesByIndex)
     }
 }
 
+// A button without a role word has no frame of its own: only hover and press show.
+TEST (Look, ButtonsWithoutARoleShowOnlyHoverAndPress)
+{
+    kelu::KeluLook look;
+    juce::TextButton button;
+    button.setSize (40, 24);
+    for (const auto& [highlighted, down, alpha] : { std::tuple { false, false, 0.0f }, { true, false, 0.06f }, { true, true, 0.12f } })
+    {
+        juce::Image image (juce::Image::ARGB, 40, 24, true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, button, {}, highlighted, down);
+        EXPECT_NEAR (probe (image, 20, 12).getFloatAlpha(), alpha, 0.01f) << highlighted << down;
+    }
+}
+
 TEST (Look, SlidersFillFromTheOriginOfTheirRange)
 {
     kelu::KeluLook look;

@@ -1,56 +1,209 @@
-// The content: for now the title, the maker's logo and the meters, in layout units.
+// The content's construction: every control with its name, role, text, tooltip and parameter
+// or action, in front-to-back order, and the undo grouping of mouse presses.
 #include "Content.h"
 
+#include "Grain.h"
 #include "KeluBinaryData.h"
 #include "PluginProcessor.h"
+
+namespace panel = kelu::panel;
 
 KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (p)
 {
     setLookAndFeel (&look);
-    warmth.setName ("warmth");
-    addAndMakeVisible (warmth);
-    warmthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, "warmth", warmth);
+    setOpaque (true);
     logo = juce::ImageCache::getFromMemory (BinaryData::tarnwicklogo_png, BinaryData::tarnwicklogo_pngSize);
+    grain = kelu::makeGrain();
+
+    for (auto [slider, spec] : { std::pair { &warmthSlider, &panel::warmth }, { &toneSlider, &panel::tone }, { &mixSlider, &panel::mix }, { &outputSlider, &panel::output } })
+        setupSlider (*slider, *spec);
+    // The knob turns through 270 degrees, from -135 to +135 about 12 o'clock, stopping at both
+    // ends; a full sweep takes 260 pixels of vertical drag.
+    warmthSlider.setRotaryParameters (-2.3561945f, 2.3561945f, true);
+    warmthSlider.setMouseDragSensitivity (260);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        setupButton (characterButtons[(size_t) i], panel::characters[(size_t) i]);
+        characterButtons[(size_t) i].setClickingTogglesState (false);
+        characterButtons[(size_t) i].onClick = [this, i] {
+            setWithGesture ("character", (float) i);
+            refresh();
+        };
+    }
+    setupButton (bypassButton, panel::bypass);
+    setupButton (motionButton, panel::motion);
+    setupButton (previousButton, panel::previous);
+    previousButton.onClick = [this] { selectPreset (-1); };
+    setupButton (nextButton, panel::next);
+    nextButton.onClick = [this] { selectPreset (+1); };
+    setupButton (presetButton, panel::preset);
+    presetButton.onClick = [this] { showPresets(); };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& swatch = paletteButtons[(size_t) i];
+        setupButton (swatch, panel::palettes[(size_t) i]);
+        swatch.getProperties().set ("paletteIndex", i);
+        swatch.onClick = [this, i] {
+            setWithGesture ("palette", (float) i);
+            refresh();
+            repaint();
+        };
+    }
+    setupButton (mainTab, panel::mainTab);
+    mainTab.onClick = [this] { showPage (false); };
+    setupButton (advancedTab, panel::advancedTab);
+    advancedTab.onClick = [this] { showPage (true); };
+    for (int i = 0; i < panel::numGroups; ++i)
+    {
+        const auto name = juce::String (panel::groupNames[(size_t) i]);
+        setupButton (groupButtons[(size_t) i], { nullptr, "group", nullptr, nullptr, nullptr, panel::groupButton (i) });
+        groupButtons[(size_t) i].setName (name + " settings");
+        groupButtons[(size_t) i].setButtonText (name.toUpperCase());
+        groupButtons[(size_t) i].onClick = [this, i] { selectGroup (i); };
+    }
+
+    buildCards();
+    scope = std::make_unique<kelu::ModuleScope> (processor);
+    addAndMakeVisible (*scope);
+
+    setupButton (safetyButton, panel::safety);
+    setupButton (interfaceButton, panel::interfaceSettings);
+    interfaceButton.onClick = [this] { showInterfaceMenu(); };
+    setupButton (gainMatchButton, panel::gainMatch);
+    setupButton (deltaButton, panel::delta);
+    setupButton (undoButton, panel::undo);
+    undoButton.onClick = [this] {
+        processor.undo();
+        refresh();
+        repaint();
+    };
+    setupButton (redoButton, panel::redo);
+    redoButton.onClick = [this] {
+        processor.redo();
+        refresh();
+        repaint();
+    };
+    for (auto [button, spec, slot] : { std::tuple { &slotAButton, &panel::slotA, 0 }, { &slotBButton, &panel::slotB, 1 } })
+    {
+        setupButton (*button, *spec);
+        button->onClick = [this, slot = slot] {
+            if (processor.getActiveSlot() != slot)
+                processor.switchAB();
+            refresh();
+            repaint();
+        };
+    }
+    setupButton (copyButton, panel::copy);
+    copyButton.onClick = [this] {
+        processor.copyActiveToOther();
+        refresh();
+    };
+    setupButton (varyButton, panel::vary);
+    varyButton.onClick = [this] {
+        processor.varySound (0.12f, (juce::uint32) juce::Random::getSystemRandom().nextInt());
+        refresh();
+        repaint();
+    };
+
+    addMouseListener (this, true);
+    refresh();
+    updatePageVisibility();
 }
 
 KeluAudioProcessorEditor::Content::~Content()
 {
-    warmthAttachment.reset();
     setLookAndFeel (nullptr);
+    removeMouseListener (this);
+    buttonAttachments.clear();
+    sliderAttachments.clear();
 }
 
-void KeluAudioProcessorEditor::Content::resized()
+void KeluAudioProcessorEditor::Content::setupSlider (juce::Slider& slider, const panel::SliderSpec& spec)
 {
-    warmth.setBounds (juce::Rectangle<int> (300, 300).withCentre ({ layoutWidth / 2, 390 }));
+    slider.setName (spec.name);
+    slider.setSliderStyle (spec.rotary ? juce::Slider::RotaryVerticalDrag : juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setScrollWheelEnabled (true);
+    slider.setWantsKeyboardFocus (true);
+    slider.onValueChange = [this] { repaint(); }; // the panel paints the values
+    slider.setTooltip (spec.tooltip);
+    addAndMakeVisible (slider);
+    sliderAttachments.push_back (std::make_unique<SliderAttachment> (processor.apvts, spec.parameterId, slider));
+    slider.setDoubleClickReturnValue (true, spec.resetValue);
 }
 
-void KeluAudioProcessorEditor::Content::setTextScale (float scale)
+void KeluAudioProcessorEditor::Content::setupButton (juce::Button& button, const panel::ButtonSpec& spec)
 {
-    textScale = scale;
-    look.textScale = scale;
-    resized();
-    repaint();
-}
-
-void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
-{
-    const kelu::ScopedPaintTextScale scale (textScale);
-    const auto bounds = getLocalBounds().toFloat();
-    g.fillAll (juce::Colour (0xff1d2420));
-
-    g.setColour (kelu::colours::paper);
-    g.setFont (kelu::titleFont (96.0f));
-    g.drawText ("KELU", bounds.withHeight (180.0f), juce::Justification::centred);
-
-    if (logo.isValid())
+    if (spec.name != nullptr)
+        button.setName (spec.name);
+    button.getProperties().set ("role", spec.role);
+    button.setWantsKeyboardFocus (true);
+    if (spec.text != nullptr)
+        button.setButtonText (juce::String::fromUTF8 (spec.text));
+    if (spec.tooltip != nullptr)
+        button.setTooltip (spec.tooltip);
+    addAndMakeVisible (button);
+    if (spec.toggles != nullptr)
     {
-        const auto logoArea = juce::Rectangle<float> (0.0f, 0.0f, 256.0f, 64.0f)
-                                  .withCentre ({ bounds.getCentreX(), bounds.getBottom() - 80.0f });
-        g.drawImage (logo, logoArea, juce::RectanglePlacement::centred);
+        button.setClickingTogglesState (true);
+        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (processor.apvts, spec.toggles, button));
     }
+}
 
-    const float inDb = juce::Decibels::gainToDecibels (processor.meterValues.inputPeak.load(), -100.0f);
-    const float outDb = juce::Decibels::gainToDecibels (processor.meterValues.outputPeak.load(), -100.0f);
-    kelu::text (g, "IN " + juce::String (inDb, 1) + " dB    OUT " + juce::String (outDb, 1) + " dB",
-                bounds.withTop (560.0f).withHeight (30.0f), 18.0f, kelu::colours::muted);
+void KeluAudioProcessorEditor::Content::buildCards()
+{
+    for (int g = 0; g < panel::numGroups; ++g)
+    {
+        for (const auto card : kelu::cardsForGroup (g))
+        {
+            juce::Component* component = nullptr;
+            if (kelu::isChoiceCard (card))
+                component = choiceCards.emplace_back (std::make_unique<kelu::ChoiceControl> (card, processor)).get();
+            else
+            {
+                auto& detail = *detailCards.emplace_back (std::make_unique<kelu::DetailControl> (card));
+                detail.setup (processor);
+                component = &detail;
+            }
+            addAndMakeVisible (*component);
+            component->sendLookAndFeelChange();
+            groupComponents[(size_t) g].push_back (component);
+        }
+    }
+}
+
+void KeluAudioProcessorEditor::Content::setWithGesture (const char* parameterId, float value)
+{
+    if (auto* param = processor.apvts.getParameter (parameterId))
+    {
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+        param->endChangeGesture();
+    }
+}
+
+float KeluAudioProcessorEditor::Content::rawValue (const char* parameterId) const
+{
+    auto* value = processor.apvts.getRawParameterValue (parameterId);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+bool KeluAudioProcessorEditor::Content::opensUndoStep (const juce::MouseEvent& event) const
+{
+    // Undo and Redo themselves must not cut the history they walk.
+    return event.eventComponent != &undoButton && event.eventComponent != &redoButton;
+}
+
+void KeluAudioProcessorEditor::Content::mouseDown (const juce::MouseEvent& event)
+{
+    // Each press starts its own undo step, so one press-drag-release is one step.
+    if (opensUndoStep (event))
+        processor.beginUndoStep();
+}
+
+void KeluAudioProcessorEditor::Content::mouseUp (const juce::MouseEvent& event)
+{
+    if (opensUndoStep (event))
+        processor.endUndoStep();
 }

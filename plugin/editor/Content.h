@@ -1,9 +1,15 @@
-// KeluAudioProcessorEditor::Content: everything the user sees, laid out in the 1040 x 760
-// layout space. For now a plain panel with the title, the Warmth knob, the maker's logo and
-// the meters.
+// KeluAudioProcessorEditor::Content: every control of the window, laid out once in the
+// 1040 x 760 layout space: the MAIN page, the ADVANCED page with its six module groups, and
+// the rows and buttons both pages share.
 #pragma once
 
+#include <array>
+#include <vector>
+
+#include "Cards.h"
 #include "Look.h"
+#include "ModuleScope.h"
+#include "PanelLayout.h"
 #include "PluginEditor.h"
 
 class KeluAudioProcessorEditor::Content : public juce::Component
@@ -12,26 +18,72 @@ public:
     explicit Content (KeluAudioProcessor&);
     ~Content() override;
 
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    void refresh();
+    void updatePageVisibility();
     void setTextScale (float scale);
-    float getTextScale() const noexcept { return textScale; }
-    void refresh() {}
-    void updatePageVisibility() {}
-    void resetScopeHistory() { scopePrimed = false; }
+    float getTextScale() const noexcept { return look.textScale; }
+    void showPage (bool advanced);
+    void selectGroup (int group);
+    void resetScopeHistory() { scope->historyPrimed = false; }
+
+    // The preset row's and the gear's actions.
+    void selectPreset (int delta);
+    void showPresets();
+    void askPresetName();
+    void showInterfaceMenu();
 
     std::function<void (const kelu::UiSettings&)> onUiSettingsChanged;
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    void setupSlider (juce::Slider&, const kelu::panel::SliderSpec&);
+    void setupButton (juce::Button&, const kelu::panel::ButtonSpec&);
+    void setWithGesture (const char* parameterId, float value);
+    void buildCards();
+    void layoutLoudnessBar (const juce::Font& pillFont);
+    float rawValue (const char* parameterId) const;
+    bool opensUndoStep (const juce::MouseEvent&) const;
+
+    KeluAudioProcessor& processor;
+
+public:
+    kelu::KeluLook look; // before every control, so it outlives them all
+
+private:
+    juce::Image logo;
+    juce::Image grain;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+public:
+    juce::Slider warmthSlider, toneSlider, mixSlider, outputSlider;
+    std::array<juce::TextButton, 3> characterButtons;
+    std::array<juce::TextButton, 3> paletteButtons;
+    juce::TextButton bypassButton, motionButton, previousButton, nextButton, presetButton, safetyButton, interfaceButton,
+        gainMatchButton, deltaButton, undoButton, redoButton, copyButton, varyButton, slotAButton, slotBButton;
+    std::array<float, 2> meterHold {};
+    juce::TextButton mainTab, advancedTab;
+    std::array<juce::TextButton, kelu::panel::numGroups> groupButtons;
+    std::vector<std::unique_ptr<kelu::DetailControl>> detailCards;
+    std::vector<std::unique_ptr<kelu::ChoiceControl>> choiceCards;
+    std::array<std::vector<juce::Component*>, kelu::panel::numGroups> groupComponents;
+    std::unique_ptr<kelu::ModuleScope> scope;
+
+private:
+    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+
+public:
+    float smoothedLoudnessDiff = 0.0f, smoothedGainMatch = 0.0f;
+    juce::Rectangle<float> impactArea { 480.0f, 691.0f, 220.0f, 20.0f };
+    float impactSize = 8.0f;
     double visualTime = 0.0;
     bool detailsShown = false;
     int detailsGroup = 0;
-    bool scopePrimed = false;
-
-private:
-    KeluAudioProcessor& processor;
-    kelu::KeluLook look;
-    juce::Slider warmth { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> warmthAttachment;
-    juce::Image logo;
-    float textScale = 1.0f;
 };

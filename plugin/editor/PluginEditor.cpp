@@ -137,18 +137,12 @@ void KeluAudioProcessorEditor::setVisualTime (double seconds)
 
 void KeluAudioProcessorEditor::showDetails (bool shown)
 {
-    content->detailsShown = shown;
-    content->updatePageVisibility();
-    content->resized();
-    content->repaint();
+    content->showPage (shown);
 }
 
 void KeluAudioProcessorEditor::setDetailsGroup (int group)
 {
-    content->detailsGroup = juce::jlimit (0, 5, group);
-    content->updatePageVisibility();
-    content->resized();
-    content->repaint();
+    content->selectGroup (group);
 }
 
 void KeluAudioProcessorEditor::resetScopeRings()

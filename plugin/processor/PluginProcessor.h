@@ -105,7 +105,8 @@ public:
     juce::String getUndoDescription() const; // of the step an undo would take back
     bool undo();
     bool redo();
-    void beginUndoStep();
+    void beginUndoStep(); // a gesture starts: what it changes from now on, its press included, is one step
+    void endUndoStep();   // a gesture ended: its last changes join its step
 
     // Interface settings.
     static float effectiveTextScale (const UiSettings& settings) { return kelu::effectiveTextScale (settings); }

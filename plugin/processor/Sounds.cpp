@@ -115,6 +115,16 @@ void KeluAudioProcessor::beginUndoStep()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedLock lock (hostLock);
-    recordUndoStep(); // earlier changes stay in the step they belong to
+    // The step opens before what is pending is recorded: a control that takes a value on the
+    // press itself (a linear slider jumps to the click) has changed it already, and that change
+    // belongs to the new step. What came before was recorded when the last gesture ended.
     undoManager.beginNewTransaction();
+    recordUndoStep();
+}
+
+void KeluAudioProcessor::endUndoStep()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedLock lock (hostLock);
+    recordUndoStep();
 }

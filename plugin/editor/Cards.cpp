@@ -1,0 +1,236 @@
+// The cards of the advanced page: group lists, set-up, value texts, typed values and painting.
+#include "Cards.h"
+
+#include "KeluDSP.h"
+#include "Look.h"
+#include "PanelLayout.h"
+#include "PluginProcessor.h"
+
+namespace kelu
+{
+
+namespace
+{
+    juce::String str (const char* s) { return juce::String::fromUTF8 (s != nullptr ? s : ""); }
+
+    template <typename Table>
+    void appendRows (std::vector<CardDef>& out, int kind, const Table& table, const char* id)
+    {
+        for (size_t i = 0; i < table.size(); ++i)
+            if (juce::String (table[i].id) == id)
+                out.push_back ({ kind, (int) i });
+    }
+
+    const ControlDef& rowOf (CardDef card)
+    {
+        return card.kind == 0 ? detailControls[(size_t) card.index] : extraControls[(size_t) card.index];
+    }
+
+    // A number without fixed decimals or trailing zeros; parameter values move in steps of
+    // 0.01, so two places hold every value without the float noise of a longer form.
+    juce::String generalNumber (double v)
+    {
+        auto s = juce::String (v, 2);
+        if (s.containsChar ('.'))
+            s = s.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+        return s == "-0" ? juce::String ("0") : s;
+    }
+
+    float lookTextScale (const juce::Component& c, float otherwise)
+    {
+        if (auto* look = dynamic_cast<const KeluLook*> (&c.getLookAndFeel()))
+            return look->textScale;
+        return otherwise;
+    }
+} // namespace
+
+std::vector<CardDef> cardsForGroup (int group)
+{
+    std::vector<CardDef> cards;
+    const auto detail = [&] (const char* id) { appendRows (cards, 0, detailControls, id); };
+    const auto extra = [&] (const char* id) { appendRows (cards, 1, extraControls, id); };
+
+    switch (group)
+    {
+        case 0:
+            detail ("drive"), extra ("driveFocus"), detail ("lowGain"), detail ("midGain"), detail ("midFreq"), detail ("highGain");
+            break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            for (size_t i = 0; i < detailControls.size(); ++i)
+                if (detailControls[i].group == group)
+                    cards.push_back ({ 0, (int) i });
+            break;
+        case 5:
+            for (const char* id : { "lfoShape", "lfoRate", "lfoTarget", "lfoDepth", "envDepth", "envTarget", "envAttack",
+                                    "envRelease", "envSensitivity" })
+                extra (id);
+            break;
+        default: break;
+    }
+    return cards;
+}
+
+bool isChoiceCard (CardDef card)
+{
+    return card.kind == 1 && extraControls[(size_t) card.index].choices != nullptr;
+}
+
+juce::String cardValueText (double v, const juce::String& unit, bool signedPercent)
+{
+    if (unit == "Hz" && v >= 1000.0)
+        return juce::String (v / 1000.0, v < 10000.0 ? 2 : 1) + " kHz";
+
+    const int places = (unit == "dB" || unit == ":1" || (unit == "ms" && v < 10.0)) ? 1 : 0;
+    if (std::abs (v) < 0.05)
+        v = 0.0; // never "-0.0"
+    const auto number = places > 0 ? juce::String (v, places) : generalNumber (v);
+    const auto gap = (unit == "%" || unit == ":1" || unit.isEmpty()) ? "" : " ";
+    return (signedPercent && v > 0.05 ? "+" : "") + number + gap + unit;
+}
+
+std::optional<double> parseCardValue (const juce::String& typed, const juce::String& unit)
+{
+    auto t = typed.trim();
+    if (! t.containsChar ('.'))
+        t = t.replaceCharacter (',', '.'); // a comma decimal, as many keyboards type it
+    const auto start = t.trimCharactersAtStart ("+-");
+    if (start.isEmpty() || ! (juce::CharacterFunctions::isDigit (start[0]) || (start[0] == '.' && juce::CharacterFunctions::isDigit (start[1]))))
+        return std::nullopt; // no number: the value stays
+    double v = t.getDoubleValue();
+    if (unit == "Hz" && t.containsAnyOf ("kK"))
+        v *= 1000.0;
+    if (! std::isfinite (v))
+        return std::nullopt;
+    return v;
+}
+
+DetailControl::DetailControl (CardDef card)
+{
+    const auto& row = rowOf (card);
+    id = str (row.id);
+    name = str (row.name);
+    unit = str (row.unit);
+    group = row.group;
+    minimum = row.min;
+    maximum = row.max;
+    defaultValue = row.defaultValue;
+    signedPercent = card.kind == 1 && unit == "%" && row.min < 0.0f;
+    punchTailCaption = id == "driveFocus";
+}
+
+DetailControl::~DetailControl()
+{
+    attachment.reset();
+}
+
+void DetailControl::setup (KeluAudioProcessor& processor)
+{
+    setName (id + " detail card");
+    slider.setName (id + " detail");
+    slider.setComponentID (id);
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 80, 23);
+
+    slider.setColour (juce::Slider::textBoxTextColourId, colours::paper);
+    slider.setColour (juce::Slider::textBoxBackgroundColourId, colours::paper.withAlpha (0.035f));
+    slider.setColour (juce::Slider::textBoxOutlineColourId, colours::paper.withAlpha (0.075f));
+    slider.setColour (juce::Slider::textBoxHighlightColourId, colours::sage.withAlpha (0.25f));
+
+    // A full sweep is a 350-pixel drag; Shift switches to slow, velocity-scaled fine control.
+    slider.setMouseDragSensitivity (350);
+    slider.setVelocityModeParameters (0.45, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
+    slider.setDoubleClickReturnValue (true, defaultValue);
+    slider.setWantsKeyboardFocus (true);
+
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, slider);
+
+    slider.textFromValueFunction = [this] (double v) { return cardValueText (v, unit, signedPercent); };
+    slider.valueFromTextFunction = [this] (const juce::String& t) { return parseCardValue (t, unit).value_or (slider.getValue()); };
+    slider.setTooltip (name + ": click the value to type. Hold Shift while dragging for fine control. Double-click resets this control.");
+    slider.updateText();
+    addAndMakeVisible (slider);
+}
+
+void DetailControl::setValueBoxWidth (int width)
+{
+    if (slider.getTextBoxWidth() == width)
+        return;
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, width, 23);
+    slider.updateText();
+}
+
+void DetailControl::resized()
+{
+    slider.setBounds (panel::cardControlBounds (getWidth()));
+}
+
+void DetailControl::paint (juce::Graphics& g)
+{
+    paintCard (g, *this, name, punchTailCaption);
+}
+
+ChoiceControl::ChoiceControl (CardDef card, KeluAudioProcessor& processor)
+{
+    const auto& row = extraControls[(size_t) card.index];
+    id = str (row.id);
+    name = str (row.name);
+    group = row.group;
+
+    setName (id + " choice card");
+    box.setName (id);
+    box.setComponentID (id);
+    box.addItemList (juce::StringArray::fromTokens (str (row.choices), "|", ""), 1);
+    box.setSelectedItemIndex ((int) row.defaultValue, juce::dontSendNotification);
+    box.setColour (juce::ComboBox::textColourId, colours::paper.withAlpha (0.9f));
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
+    box.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+    box.setTooltip (name + ": choose from the popup list.");
+    box.setWantsKeyboardFocus (true);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, id, box);
+    addAndMakeVisible (box);
+}
+
+ChoiceControl::~ChoiceControl()
+{
+    attachment.reset();
+}
+
+void ChoiceControl::resized()
+{
+    box.setBounds (panel::cardControlBounds (getWidth()));
+}
+
+void ChoiceControl::paint (juce::Graphics& g)
+{
+    paintCard (g, *this, name, false);
+}
+
+void paintCard (juce::Graphics& g, juce::Component& card, const juce::String& title, bool punchTailCaption)
+{
+    const ScopedPaintTextScale scale (lookTextScale (card, 1.0f));
+    const auto b = card.getLocalBounds().toFloat();
+    const juce::Rectangle<float> inset (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
+                                        juce::jmax (b.getHeight() - 1.0f, 0.0f));
+    g.setColour (colours::paper.withAlpha (0.018f));
+    g.fillRoundedRectangle (inset, 12.0f);
+    g.setColour (colours::paper.withAlpha (0.055f));
+    g.drawRoundedRectangle (inset, 12.0f, 0.6f);
+
+    const float w = b.getWidth();
+    text (g, title, { 14.0f, 6.0f, w - 28.0f, 20.0f }, 11.5f, colours::muted.brighter (0.2f), juce::Justification::centredLeft);
+
+    if (! punchTailCaption)
+        return;
+    // The caption shows which way the bipolar slider leans, when it fits beside the title.
+    const auto caption = juce::String::fromUTF8 ("PUNCH \xe2\x97\x82 \xe2\x96\xb8 TAIL");
+    const float s = paintTextScale;
+    const float needed = font (11.5f * s).getStringWidthFloat (title) + font (8.0f * s, false, 0.08f).getStringWidthFloat (caption);
+    if (w - 28.0f >= needed)
+        text (g, caption, { 14.0f, 7.0f, w - 28.0f, 18.0f }, 8.0f, colours::paper.withAlpha (0.45f),
+              juce::Justification::centredRight, 0.08f);
+}
+
+} // namespace kelu

@@ -1,0 +1,133 @@
+// The module scope's histories, frame, heading and accent. The group pictures draw into the
+// plot area the frame leaves.
+#include "ModuleScope.h"
+
+#include "Look.h"
+#include "PanelLayout.h"
+#include "PluginProcessor.h"
+
+namespace kelu
+{
+
+namespace
+{
+    // A level in dBFS for the histories, floored at -60.
+    float historyDb (float linear) { return linear > 0.0f ? juce::jmax (20.0f * std::log10 (linear), -60.0f) : -60.0f; }
+
+    template <size_t N>
+    void push (std::array<float, N>& history, float value)
+    {
+        std::move (history.begin() + 1, history.end(), history.begin());
+        history.back() = value;
+    }
+
+    float raw (const KeluAudioProcessor& p, const char* id, float otherwise)
+    {
+        auto* value = p.apvts.getRawParameterValue (id);
+        return value != nullptr ? value->load() : otherwise;
+    }
+} // namespace
+
+ModuleScope::ModuleScope (KeluAudioProcessor& p) : processor (p)
+{
+    setName ("Module scope");
+    setInterceptsMouseClicks (false, false);
+}
+
+ModuleScope::~ModuleScope() = default;
+
+const juce::StringArray& ModuleScope::lfoRateNames()
+{
+    static const juce::StringArray names { "1/32", "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars" };
+    return names;
+}
+
+const juce::StringArray& ModuleScope::lfoShapeNames()
+{
+    static const juce::StringArray names { "Sine", "Triangle", "Saw Up", "Saw Down", "Square", "Pump", "Random" };
+    return names;
+}
+
+const juce::StringArray& ModuleScope::targetNames()
+{
+    static const juce::StringArray names { "Kelu", "Drive", "Tone", "Comp", "Multiband", "De-Resonate", "Air", "Width", "Mix", "Volume" };
+    return names;
+}
+
+juce::String ModuleScope::heading (int g)
+{
+    static constexpr std::array<const char*, panel::numGroups> headings {
+        "SATURATION / TONE SHAPING", "COMPRESSOR", "3-BAND UPWARD + DOWNWARD", "DYNAMIC RESONANCE SUPPRESSION / AIR",
+        "STEREO WIDTH / WOW & FLUTTER / HISS / CEILING", "LFO / ENVELOPE / DRIVE FOCUS"
+    };
+    return headings[(size_t) panel::clampGroup (g)];
+}
+
+juce::Colour ModuleScope::accentColour() const
+{
+    const int palette = (int) raw (processor, "palette", 0.0f);
+    const auto base = palette == 1 ? juce::Colour (0xffbeb990) : palette == 2 ? juce::Colour (0xffaab9b6)
+                                                                              : colours::sage;
+    const bool bypassed = raw (processor, "bypass", 0.0f) > 0.5f;
+    const float w = bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, raw (processor, "warmth", 0.0f) * 0.01f);
+    const float k = (int) raw (processor, "character", 0.0f) == 1 ? 0.88f : 0.58f;
+    return base.interpolatedWith (colours::amber, k * w);
+}
+
+void ModuleScope::tick()
+{
+    const auto& v = processor.visualData;
+    const float input = historyDb (v.inputPeak.load());
+    const float envelope = v.envelope.load();
+    const float output = historyDb (v.outputPeak.load());
+    const float reduction = v.compReductionDb.load();
+
+    if (! historyPrimed)
+    {
+        inputHistoryDb.fill (input);
+        envelopeHistory.fill (envelope);
+        outputHistoryDb.fill (output);
+        reductionHistoryDb.fill (reduction);
+        historyPrimed = true;
+    }
+    else
+    {
+        push (inputHistoryDb, input);
+        push (envelopeHistory, envelope);
+        push (outputHistoryDb, output);
+        push (reductionHistoryDb, reduction);
+    }
+
+    for (size_t i = 0; i < smoothedBandGainDb.size(); ++i)
+        smoothedBandGainDb[i] += (v.bandGainDb[i].load() - smoothedBandGainDb[i]) * 0.35f;
+}
+
+void ModuleScope::paint (juce::Graphics& g)
+{
+    const auto* look = dynamic_cast<const KeluLook*> (&getLookAndFeel());
+    const ScopedPaintTextScale scale (look != nullptr ? look->textScale : paintTextScale);
+    paintScope (g);
+}
+
+void ModuleScope::paintScope (juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    const juce::Rectangle<float> box (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
+                                      juce::jmax (b.getHeight() - 1.0f, 0.0f));
+    g.setColour (colours::paper.withAlpha (0.025f));
+    g.fillRoundedRectangle (box, 14.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d1712).withAlpha (0.55f), box.getTopLeft(),
+                                             juce::Colour (0xff08100c).withAlpha (0.85f), box.getBottomRight(), false));
+    g.fillRoundedRectangle (box, 14.0f);
+    g.setColour (colours::paper.withAlpha (0.06f));
+    g.drawRoundedRectangle (box, 14.0f, 0.8f);
+
+    const float inner = box.getWidth() - 32.0f;
+    text (g, heading (group), { box.getX() + 16.0f, box.getY() + 5.0f, 0.6f * inner, 17.0f }, 8.5f, colours::muted,
+          juce::Justification::centredLeft, 0.14f);
+    const auto warmth = juce::roundToInt (raw (processor, "warmth", 0.0f));
+    text (g, "WARMTH  " + juce::String (warmth) + "%", { box.getX() + 16.0f + 0.6f * inner, box.getY() + 5.0f, 0.4f * inner, 17.0f },
+          9.0f, accentColour().withAlpha (0.85f), juce::Justification::centredRight, 0.1f);
+}
+
+} // namespace kelu

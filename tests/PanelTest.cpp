@@ -1,0 +1,362 @@
+// The control panel: pages and groups, the card grid, what refresh copies from the processor,
+// the buttons' actions, undo grouping of real mouse gestures and colours probed at points the
+// look fixes. Runs under Xvfb: mouse gestures go through a window on the display.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Content.h"
+#include "PluginProcessor.h"
+#include "support/EditorHost.h"
+
+namespace
+{
+
+using Content = KeluAudioProcessorEditor::Content;
+
+class Panel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KeluAudioProcessor::persistUiDefaults = false;
+        processor.setUiSettings ({ 1.0f, 1.0f, false }, false);
+        editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
+        editor->stopTimer(); // the tests tick by hand
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        hostWindow.reset();
+        KeluAudioProcessor::persistUiDefaults = true;
+    }
+
+    Content& content() { return editor->getContent(); }
+    float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    void set (const char* id, float value)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    // Puts the editor in a window on the display, for real mouse gestures.
+    void showOnScreen()
+    {
+        hostWindow = kelu::test::makeHostWindow();
+        hostWindow->addAndMakeVisible (*editor);
+    }
+
+    // A press, a drag through the given offsets and a release, through the window's peer as the
+    // display delivers them.
+    void gesture (juce::Component& target, std::initializer_list<juce::Point<int>> path)
+    {
+        auto* peer = hostWindow->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = [&] (juce::Point<int> offset) {
+            return hostWindow->getLocalPoint (&target, target.getLocalBounds().getCentre() + offset).toFloat();
+        };
+        const auto send = [&] (juce::Point<float> p, juce::ModifierKeys mods) {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, eventTime += 50);
+        };
+        eventTime += 1000; // never a double-click
+        const auto down = juce::ModifierKeys::leftButtonModifier;
+        send (at ({}), {});
+        send (at ({}), down);
+        juce::Point<int> last;
+        for (const auto offset : path)
+            send (at (last = offset), down);
+        send (at (last), {});
+        content().refresh(); // as the editor's next tick does
+    }
+
+    void click (juce::Component& target) { gesture (target, {}); }
+
+    KeluAudioProcessor processor;
+    std::unique_ptr<KeluAudioProcessorEditor> editor;
+    std::unique_ptr<juce::Component> hostWindow;
+    juce::int64 eventTime = 0;
+};
+
+TEST_F (Panel, PagesGroupsAndTheCardGrid)
+{
+    struct Case
+    {
+        bool advanced;
+        int group;
+        juce::Rectangle<int> scope;
+        std::vector<int> rowTops; // of the visible cards' rows
+        bool safety;
+    };
+    const Case cases[] = {
+        { false, 4, { 67, 256, 906, 226 }, {}, false }, // MAIN hides Safety whatever the group
+        { true, 0, { 67, 256, 906, 226 }, { 492, 562 }, false },
+        { true, 3, { 67, 256, 906, 156 }, { 422, 492, 562 }, false },
+        { true, 4, { 67, 256, 906, 226 }, { 492, 562 }, true },
+        { true, 5, { 67, 256, 906, 156 }, { 422, 492, 562 }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.advanced ? "ADVANCED " : "MAIN ") + juce::String (c.group));
+        editor->setDetailsGroup (c.group);
+        editor->showDetails (c.advanced);
+        auto& ui = content();
+
+        EXPECT_EQ (ui.warmthSlider.isVisible(), ! c.advanced);
+        EXPECT_EQ (ui.toneSlider.isVisible(), ! c.advanced);
+        EXPECT_EQ (ui.characterButtons[1].isVisible(), ! c.advanced);
+        EXPECT_EQ (ui.scope->isVisible(), c.advanced);
+        EXPECT_EQ (ui.safetyButton.isVisible(), c.safety);
+        EXPECT_TRUE (ui.mixSlider.isVisible() && ui.varyButton.isVisible() && ui.slotBButton.isVisible() && ui.mainTab.isVisible());
+        EXPECT_EQ (ui.mainTab.getToggleState(), ! c.advanced);
+        EXPECT_EQ (ui.advancedTab.getToggleState(), c.advanced);
+        for (int g = 0; g < 6; ++g)
+        {
+            EXPECT_EQ (ui.groupButtons[(size_t) g].isVisible(), c.advanced);
+            EXPECT_EQ (ui.groupButtons[(size_t) g].getToggleState(), g == c.group);
+        }
+        if (c.advanced)
+        {
+            EXPECT_EQ (ui.scope->getBounds(), c.scope);
+        }
+
+        std::set<int> tops;
+        for (size_t g = 0; g < ui.groupComponents.size(); ++g)
+            for (size_t k = 0; k < ui.groupComponents[g].size(); ++k)
+            {
+                auto* card = ui.groupComponents[g][k];
+                EXPECT_EQ (card->isVisible(), c.advanced && (int) g == c.group);
+                EXPECT_EQ (card->getWidth(), 292);
+                EXPECT_EQ (card->getX(), 67 + 307 * (int) (k % 3));
+                if (card->isVisible())
+                    tops.insert (card->getY());
+            }
+        EXPECT_EQ (std::vector<int> (tops.begin(), tops.end()), c.rowTops);
+    }
+    // Stereo's fourth card sits alone on the last row.
+    EXPECT_EQ (content().groupComponents[4][3]->getPosition(), juce::Point<int> (67, 562));
+}
+
+TEST_F (Panel, CardsOfEachGroupAreBoundToTheirParameters)
+{
+    const std::vector<std::vector<const char*>> expected = {
+        { "drive", "driveFocus", "lowGain", "midGain", "midFreq", "highGain" },
+        { "compression", "threshold", "ratio", "attack", "release", "makeup" },
+        { "ott", "ottTime", "ottUp", "ottLow", "ottMid", "ottHigh" },
+        { "resonance", "resFocus", "resSensitivity", "resMaxCut", "resAttack", "resRelease", "air", "airFreq" },
+        { "motionAmount", "width", "noise", "ceiling" },
+        { "lfoShape", "lfoRate", "lfoTarget", "lfoDepth", "envDepth", "envTarget", "envAttack", "envRelease", "envSensitivity" },
+    };
+    for (size_t g = 0; g < expected.size(); ++g)
+    {
+        const auto& cards = content().groupComponents[g];
+        ASSERT_EQ (cards.size(), expected[g].size()) << g;
+        for (size_t k = 0; k < cards.size(); ++k)
+        {
+            const juce::String id = expected[g][k];
+            auto* control = cards[k]->findChildWithID (id);
+            ASSERT_NE (control, nullptr) << id;
+            auto* param = processor.apvts.getParameter (id);
+            param->setValueNotifyingHost (0.75f); // a host moves it: the card follows
+            if (auto* box = dynamic_cast<juce::ComboBox*> (control))
+            {
+                EXPECT_EQ (cards[k]->getName(), id + " choice card");
+                EXPECT_EQ (box->getSelectedItemIndex(), juce::roundToInt (param->convertFrom0to1 (0.75f))) << id;
+            }
+            else
+            {
+                EXPECT_EQ (cards[k]->getName(), id + " detail card");
+                EXPECT_NEAR (dynamic_cast<juce::Slider*> (control)->getValue(), param->convertFrom0to1 (0.75f), 0.01) << id;
+            }
+        }
+    }
+}
+
+TEST_F (Panel, ValueBoxesFollowTheTextScale)
+{
+    for (const auto& [scale, width] : { std::pair { 0.6f, 56 }, { 1.0f, 80 }, { 2.0f, 150 }, { 1.3f, 104 } })
+    {
+        content().setTextScale (scale);
+        for (auto& card : content().detailCards)
+        {
+            EXPECT_EQ (card->slider.getTextBoxWidth(), width) << scale << " " << card->id;
+            EXPECT_EQ (card->slider.getBounds(), juce::Rectangle<int> (14, 32, 264, 26));
+        }
+    }
+}
+
+TEST_F (Panel, RefreshMirrorsTheProcessor)
+{
+    auto& ui = content();
+    ui.refresh();
+    EXPECT_EQ (ui.presetButton.getButtonText(), "Soft Focus *") << "a new instance is not at its preset";
+    processor.applyPreset (4);
+    ui.refresh();
+    EXPECT_EQ (ui.presetButton.getButtonText(), "Clean Slate");
+    const float warmth = raw ("warmth");
+    set ("warmth", warmth + 10.0f);
+    ui.refresh();
+    EXPECT_EQ (ui.presetButton.getButtonText(), "Clean Slate *");
+    set ("warmth", warmth + 0.02f); // within the modified test's tolerance
+    ui.refresh();
+    EXPECT_EQ (ui.presetButton.getButtonText(), "Clean Slate");
+    EXPECT_TRUE (ui.undoButton.isEnabled());
+
+    set ("safety", 0.0f);
+    set ("character", 2.0f);
+    set ("palette", 1.0f);
+    ui.refresh();
+    EXPECT_EQ (ui.safetyButton.getButtonText(), "SAFETY OFF");
+    EXPECT_TRUE (ui.characterButtons[2].getToggleState() && ! ui.characterButtons[0].getToggleState());
+    EXPECT_TRUE (ui.paletteButtons[1].getToggleState() && ! ui.paletteButtons[0].getToggleState());
+    EXPECT_EQ (ui.look.paletteIndex, 1);
+
+    EXPECT_EQ (ui.copyButton.getButtonText(), juce::String::fromUTF8 ("A\xe2\x86\x92"
+                                                                      "B"));
+    EXPECT_TRUE (ui.slotAButton.getToggleState());
+    processor.switchAB();
+    ui.refresh();
+    EXPECT_EQ (ui.copyButton.getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92"
+                                                                      "A"));
+    EXPECT_TRUE (ui.slotBButton.getToggleState() && ! ui.slotAButton.getToggleState());
+}
+
+TEST_F (Panel, HeldMeterLevelsFallByStepsAndRiseAtOnce)
+{
+    auto& ui = content();
+    const auto shownAfter = [&] (float level) {
+        processor.meterValues.outputPeak = level;
+        ui.refresh();
+        return ui.meterHold[1];
+    };
+    EXPECT_FLOAT_EQ (shownAfter (1.0f), 1.0f);
+    EXPECT_FLOAT_EQ (shownAfter (0.0f), 0.94f);
+    EXPECT_FLOAT_EQ (shownAfter (0.0f), 0.94f * 0.94f);
+    EXPECT_FLOAT_EQ (shownAfter (0.9f), 0.9f);
+    // Below the held value but above 0.94 of it: the shown level drops under the real one for
+    // one tick, then takes it.
+    EXPECT_FLOAT_EQ (shownAfter (0.88f), 0.9f * 0.94f);
+    EXPECT_FLOAT_EQ (shownAfter (0.88f), 0.88f);
+}
+
+TEST_F (Panel, ButtonsActOnTheProcessor)
+{
+    showOnScreen();
+    auto& ui = content();
+
+    click (ui.characterButtons[1]);
+    EXPECT_EQ (raw ("character"), 1.0f);
+    EXPECT_TRUE (ui.characterButtons[1].getToggleState());
+    click (ui.paletteButtons[2]);
+    EXPECT_EQ (raw ("palette"), 2.0f);
+    EXPECT_EQ (ui.look.paletteIndex, 2);
+    click (ui.bypassButton);
+    EXPECT_EQ (raw ("bypass"), 1.0f);
+    click (ui.bypassButton);
+    EXPECT_EQ (raw ("bypass"), 0.0f);
+
+    click (ui.slotAButton); // already active: nothing but a refresh
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_FALSE (processor.getSlot (1).isValid());
+    click (ui.slotBButton);
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    EXPECT_EQ (ui.copyButton.getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92"
+                                                                      "A"));
+
+    const float drive = raw ("drive");
+    click (ui.varyButton);
+    EXPECT_NE (processor.captureSound().toXmlString(), processor.getSlot (0).toXmlString()) << "VARY changed nothing";
+    click (ui.undoButton);
+    EXPECT_EQ (raw ("drive"), drive);
+
+    click (ui.advancedTab);
+    EXPECT_TRUE (ui.detailsShown);
+    click (ui.groupButtons[4]);
+    EXPECT_EQ (ui.detailsGroup, 4);
+    EXPECT_EQ (ui.scope->group, 4);
+    EXPECT_TRUE (ui.safetyButton.isVisible());
+    click (ui.mainTab);
+    EXPECT_FALSE (ui.detailsShown);
+}
+
+TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
+{
+    showOnScreen();
+    auto& ui = content();
+    const float output = raw ("output"), mix = raw ("mix");
+
+    gesture (ui.outputSlider, { { 10, 0 }, { 20, 0 }, { 30, 0 } }); // one drag, many values
+    const float dragged = raw ("output");
+    ASSERT_GT (dragged, output);
+    gesture (ui.mixSlider, { { -20, 0 }, { -40, 0 } });
+    ASSERT_LT (raw ("mix"), mix);
+
+    click (ui.undoButton);
+    EXPECT_EQ (raw ("mix"), mix);
+    EXPECT_EQ (raw ("output"), dragged) << "the drag of Output is a step of its own";
+    click (ui.undoButton);
+    EXPECT_EQ (raw ("output"), output) << "the whole drag comes back in one step";
+    click (ui.redoButton);
+    EXPECT_EQ (raw ("output"), dragged) << "pressing Undo left the history whole";
+
+    // A press on an empty part of the panel also starts a step. (The parameter tree records a
+    // change on its timer; copying its state does so at once.)
+    set ("drive", 20.0f);
+    processor.apvts.copyState();
+    gesture (ui, {});
+    set ("drive", 30.0f);
+    ASSERT_TRUE (processor.undo());
+    EXPECT_EQ (raw ("drive"), 20.0f);
+}
+
+// Colours the look fixes, probed in a picture of the whole content.
+TEST_F (Panel, PaintedColoursAtFixedPoints)
+{
+    auto& ui = content();
+    const auto picture = [&] {
+        ui.refresh();
+        return ui.createComponentSnapshot (ui.getLocalBounds(), true, 1.0f);
+    };
+    const auto near = [] (juce::Colour a, juce::Colour b, int tolerance) {
+        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    };
+
+    // The toggled palette swatch at its centre, in full colour.
+    for (const auto& [palette, argb] : { std::pair { 0, 0xff849e78u }, { 1, 0xff9f9d6cu }, { 2, 0xff7f908cu } })
+    {
+        set ("palette", (float) palette);
+        const auto swatch = ui.paletteButtons[(size_t) palette].getBounds().getCentre();
+        EXPECT_TRUE (near (picture().getPixelAt (swatch.x, swatch.y), juce::Colour (argb), 2)) << palette;
+    }
+    set ("palette", 0.0f);
+
+    // The Warmth arc at 9 o'clock: drawn at 50 (it runs from -135 to 0 degrees), absent at 0.
+    const juce::Point<int> arc { 520 - 157, 379 };
+    set ("warmth", 0.0f);
+    const auto withoutArc = picture().getPixelAt (arc.x, arc.y);
+    set ("warmth", 50.0f);
+    const auto withArc = picture().getPixelAt (arc.x, arc.y);
+    EXPECT_GT (withArc.getBrightness(), withoutArc.getBrightness() + 0.3f) << withArc.toString() << " " << withoutArc.toString();
+
+    // A toggled pill takes a faint sage fill.
+    set ("gainMatch", 0.0f);
+    const juce::Point<int> inPill { 342, 700 };
+    const auto off = picture().getPixelAt (inPill.x, inPill.y);
+    set ("gainMatch", 1.0f);
+    EXPECT_TRUE (near (picture().getPixelAt (inPill.x, inPill.y), off.overlaidWith (kelu::colours::sage.withAlpha (0.1f)), 2));
+
+    // The power icon's lowest point: sage while the effect runs, dimmed while bypassed.
+    const juce::Point<int> icon { 957, 60 };
+    set ("bypass", 0.0f);
+    const auto running = picture().getPixelAt (icon.x, icon.y);
+    EXPECT_TRUE (near (running, kelu::colours::sage, 24)) << running.toString();
+    set ("bypass", 1.0f);
+    const auto dimmed = picture();
+    const auto under = dimmed.getPixelAt (icon.x - 10, icon.y - 8);
+    const auto bypassed = dimmed.getPixelAt (icon.x, icon.y);
+    EXPECT_TRUE (near (bypassed, under.overlaidWith (kelu::colours::muted.withAlpha (0.55f)), 16)) << bypassed.toString();
+}
+
+} // namespace
