@@ -23,6 +23,7 @@ inline void ignoreXErrors()
 // A window on the desktop, large enough for the largest editor.
 inline std::unique_ptr<juce::Component> makeHostWindow()
 {
+    juce::Desktop::getInstance().getDisplays(); // connects to the display, loading Xlib
     ignoreXErrors();
     auto window = std::make_unique<juce::Component>();
     window->setSize (2000, 1500);

@@ -1,0 +1,71 @@
+// The audio thread allocates nothing while the editor is open: one thread processes blocks and
+// automates parameters under the allocation counter while the message thread ticks, refreshes
+// and paints the editor on both pages.
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Content.h"
+#include "PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/EditorHost.h"
+#include "support/Signals.h"
+
+namespace
+{
+
+TEST (EditorRealtime, AudioBlocksDoNotAllocateWhileTheEditorPaints)
+{
+    KeluAudioProcessor::persistUiDefaults = false;
+    KeluAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    double now = 0.0;
+    auto host = kelu::test::makeHostWindow();
+    auto editor = std::make_unique<KeluAudioProcessorEditor> (processor, [&now] { return now; });
+    host->addAndMakeVisible (*editor);
+
+    std::atomic<bool> done { false };
+    std::atomic<std::size_t> allocations { 0 };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        const auto signal = kelutest::noise (256, 0.8f);
+        auto* warmth = processor.getParameters()[kelu::param::warmth];
+        auto* character = processor.getParameters()[kelu::param::character];
+        kelutest::ScopedAllocationCount counter;
+        for (int round = 0; ! done.load() || round < 50; ++round)
+        {
+            warmth->setValueNotifyingHost ((float) (round % 100) / 99.0f);
+            character->setValueNotifyingHost ((float) (round % 3) / 2.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy (signal.begin(), signal.end(), buffer.getWritePointer (ch));
+            processor.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+        }
+        allocations = counter.count();
+    });
+
+    auto& content = editor->getContent();
+    for (int tick = 0; tick < 120; ++tick)
+    {
+        if (tick % 40 == 0)
+        {
+            editor->showDetails (tick >= 40);
+            editor->setDetailsGroup (tick / 40);
+        }
+        now += 1000.0 / 24.0;
+        editor->timerCallback();
+        content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+    }
+    done = true;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (allocations.load(), 0u);
+    editor.reset();
+    KeluAudioProcessor::persistUiDefaults = true;
+}
+
+} // namespace
