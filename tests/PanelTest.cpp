@@ -310,6 +310,24 @@ TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
     EXPECT_EQ (raw ("drive"), 20.0f);
 }
 
+// Every text the panel draws fits its box at every text scale the interface settings can give.
+TEST_F (Panel, TextsFitAtEveryOfferedTextSize)
+{
+    auto& ui = content();
+    for (const float scale : { 0.8f, 0.9f, 1.0f, 1.15f, 1.3f, 1.5f, 1.7f }) // with the reverse link: 0.8 to 1.7
+    {
+        ui.setTextScale (scale);
+        for (int page = 0; page < 7; ++page) // MAIN, then each group of ADVANCED
+        {
+            editor->showDetails (page > 0);
+            editor->setDetailsGroup (juce::jmax (page - 1, 0));
+            KeluAudioProcessorEditor::resetTextOverflowCount();
+            ui.createComponentSnapshot (ui.getLocalBounds(), true, 1.0f);
+            EXPECT_EQ (KeluAudioProcessorEditor::resetTextOverflowCount(), 0) << "text scale " << scale << ", page " << page;
+        }
+    }
+}
+
 // Colours the look fixes, probed in a picture of the whole content.
 TEST_F (Panel, PaintedColoursAtFixedPoints)
 {

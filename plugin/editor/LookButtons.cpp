@@ -93,8 +93,13 @@ namespace
             g.setColour (colour.withMultipliedAlpha (0.8f));
             g.strokePath (wave, juce::PathStrokeType (0.8f));
         }
-        text (g, "MOTION", box.withLeft (box.getX() + 38.0f).withRight (juce::jmax (box.getRight(), box.getX() + 38.0f)),
-              9.5f, colour, juce::Justification::centredLeft, 0.1f);
+        // The label ends before the dot: at a large text scale it shrinks to the room there is
+        // (never below half size) instead of running over the dot.
+        const auto label = box.withLeft (box.getX() + 38.0f).withRight (juce::jmax (box.getRight(), box.getX() + 38.0f));
+        const float room = box.getRight() - 11.0f - 1.5f - 6.0f - label.getX();
+        const float wide = font (9.5f * paintTextScale, false, 0.1f).getStringWidthFloat ("MOTION");
+        const float size = wide > room && wide > 0.0f ? 9.5f * juce::jmax (room / wide, 0.5f) : 9.5f;
+        text (g, "MOTION", label, size, colour, juce::Justification::centredLeft, 0.1f);
         g.setColour (colour);
         g.fillEllipse (box.getRight() - 11.0f - 1.5f, cy - 1.5f - 1.5f, 3.0f, 3.0f);
     }

@@ -189,7 +189,7 @@ int run (const Options& o)
     }
 
     KeluAudioProcessorEditor editor (processor, [] { return 0.0; });
-    editor.applyUiScale ({ o.size, o.textSize, false }, false);
+    editor.applyUiScale ({ o.size, o.textSize, true }, false); // the reverse link as a user first has it
     editor.showDetails (o.page == "advanced");
     editor.setDetailsGroup (o.group);
 
