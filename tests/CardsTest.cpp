@@ -63,6 +63,11 @@ TEST (Cards, TypedValues)
         { "abc", "dB", std::nullopt },
         { "-", "%", std::nullopt },
         { "k", "Hz", std::nullopt },
+        { "--5", "dB", std::nullopt },
+        { "+-5", "dB", std::nullopt },
+        { "1,200 Hz", "Hz", 1200.0 },
+        { "1,5k", "Hz", 1500.0 },
+        { "-0,25", "dB", -0.25 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (kelu::parseCardValue (c.typed, c.unit), c.expected) << "'" << c.typed << "' " << c.unit;

@@ -77,6 +77,19 @@ TEST (Look, ButtonsWithoutARoleShowOnlyHoverAndPress)
     }
 }
 
+// A combo box's text takes the text scale once, however often the box is laid out again.
+TEST (Look, ComboTextScalesOnce)
+{
+    kelu::KeluLook look;
+    look.textScale = 1.5f;
+    juce::ComboBox box;
+    box.setSize (200, 26);
+    juce::Label label;
+    look.positionComboBoxText (box, label);
+    look.positionComboBoxText (box, label);
+    EXPECT_FLOAT_EQ (look.getLabelFont (label).getHeight(), kelu::font (11.5f * 1.5f).getHeight());
+}
+
 TEST (Look, SlidersFillFromTheOriginOfTheirRange)
 {
     kelu::KeluLook look;

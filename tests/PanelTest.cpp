@@ -49,12 +49,14 @@ protected:
 
     // A press, a drag through the given offsets and a release, through the window's peer as the
     // display delivers them.
-    void gesture (juce::Component& target, std::initializer_list<juce::Point<int>> path)
+    void gesture (juce::Component& target, std::initializer_list<juce::Point<int>> path) { gestureAt (target, target.getLocalBounds().getCentre(), path); }
+
+    void gestureAt (juce::Component& target, juce::Point<int> press, std::initializer_list<juce::Point<int>> path)
     {
         auto* peer = hostWindow->getPeer();
         ASSERT_NE (peer, nullptr);
         const auto at = [&] (juce::Point<int> offset) {
-            return hostWindow->getLocalPoint (&target, target.getLocalBounds().getCentre() + offset).toFloat();
+            return hostWindow->getLocalPoint (&target, press + offset).toFloat();
         };
         const auto send = [&] (juce::Point<float> p, juce::ModifierKeys mods) {
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods, juce::MouseInputSource::defaultPressure,
@@ -304,7 +306,8 @@ TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
     // change on its timer; copying its state does so at once.)
     set ("drive", 20.0f);
     processor.apvts.copyState();
-    gesture (ui, {});
+    ASSERT_EQ (ui.getComponentAt (200, 300), &ui) << "not an empty part of the panel";
+    gestureAt (ui, { 200, 300 }, {});
     set ("drive", 30.0f);
     ASSERT_TRUE (processor.undo());
     EXPECT_EQ (raw ("drive"), 20.0f);

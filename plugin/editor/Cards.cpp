@@ -94,11 +94,21 @@ juce::String cardValueText (double v, const juce::String& unit, bool signedPerce
 std::optional<double> parseCardValue (const juce::String& typed, const juce::String& unit)
 {
     auto t = typed.trim();
-    if (! t.containsChar ('.'))
-        t = t.replaceCharacter (',', '.'); // a comma decimal, as many keyboards type it
-    const auto start = t.trimCharactersAtStart ("+-");
-    if (start.isEmpty() || ! (juce::CharacterFunctions::isDigit (start[0]) || (start[0] == '.' && juce::CharacterFunctions::isDigit (start[1]))))
-        return std::nullopt; // no number: the value stays
+    // A comma before exactly three digits groups thousands ("1,200 Hz"); any other comma is a
+    // decimal point, as many keyboards type it ("4,5 dB").
+    const int comma = t.indexOfChar (',');
+    if (comma >= 0)
+    {
+        const auto after = t.substring (comma + 1);
+        const bool thousands = after.initialSectionContainingOnly ("0123456789").length() == 3;
+        t = thousands ? t.removeCharacters (",") : t.replaceCharacter (',', '.');
+    }
+    // A number must start the text, after one sign at most; otherwise the value stays.
+    const auto digits = t.startsWithChar ('-') || t.startsWithChar ('+') ? t.substring (1) : t;
+    const bool number = juce::CharacterFunctions::isDigit (digits[0])
+                        || (digits[0] == '.' && juce::CharacterFunctions::isDigit (digits[1]));
+    if (! number)
+        return std::nullopt;
     double v = t.getDoubleValue();
     if (unit == "Hz" && t.containsAnyOf ("kK"))
         v *= 1000.0;

@@ -48,6 +48,7 @@ private:
     void setWithGesture (const char* parameterId, float value);
     void buildCards();
     void layoutLoudnessBar (const juce::Font& pillFont);
+    void drawMeter (juce::Graphics&, float x, float y, float level, float peak, const juce::String& label);
     float rawValue (const char* parameterId) const;
     bool opensUndoStep (const juce::MouseEvent&) const;
 

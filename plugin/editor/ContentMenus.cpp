@@ -8,6 +8,8 @@ void KeluAudioProcessorEditor::Content::selectPreset (int delta)
 {
     // Steps through the factory presets, wrapping at both ends.
     const int count = KeluAudioProcessor::presetNames().size();
+    if (count <= 0)
+        return;
     const int current = juce::jmax (0, processor.getCurrentProgram());
     processor.applyPreset (((current + delta) % count + count) % count);
     refresh();

@@ -25,6 +25,14 @@ Gradient backgroundOf (int palette)
     }
 }
 
+// A level's place on a meter: -48 dBFS (and silence) at 0, 0 dBFS at 1.
+float meterPosition (float level)
+{
+    if (! (level > 0.0f))
+        return 0.0f;
+    return juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (level), -48.0f) + 48.0f) / 48.0f);
+}
+
 void hLine (juce::Graphics& g, float y, float x0, float x1)
 {
     g.setColour (paper.withAlpha (0.055f));
@@ -49,6 +57,7 @@ void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
     if (grain.isValid())
     {
         g.setOpacity (0.065f);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (grain, bounds, juce::RectanglePlacement::stretchToFit);
         g.setOpacity (1.0f);
     }
@@ -83,18 +92,33 @@ void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
     kelu::text (g, (out > 0.01 ? "+" : "") + juce::String (out, 1) + " dB", { 936.0f, 691.0f, 61.0f, 22.0f }, 10.0f,
                 paper.withAlpha (0.8f), J::centredLeft);
 
-    for (auto [x, level, label] : { std::tuple { 65.0f, meterHold[0], "IN" }, { 805.0f, meterHold[1], "OUT" } })
-    {
-        const float bx = x + 28.0f, y = 735.0f;
-        kelu::text (g, label, { x, y - 5.0f, 26.0f, 12.0f }, 7.5f, muted.withAlpha (0.6f), J::centredLeft);
-        g.setColour (paper.withAlpha (0.06f));
-        g.fillRoundedRectangle ({ bx, y - 1.5f, 118.0f, 4.0f }, 2.0f);
-        const float n = level > 0.0f ? juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (level), -48.0f) + 48.0f) / 48.0f) : 0.0f;
-        if (n > 0.0f)
-        {
-            g.setColour (kelu::colours::sage.withAlpha (0.7f));
-            g.fillRoundedRectangle ({ bx, y - 1.5f, 118.0f * n, 4.0f }, 2.0f);
-        }
-    }
+    drawMeter (g, 65.0f, 735.0f, processor.meterValues.inputPeak.load(), meterHold[0], "IN");
+    drawMeter (g, 805.0f, 735.0f, processor.meterValues.outputPeak.load(), meterHold[1], "OUT");
     kelu::text (g, "TARNWICK AUDIO", { 409.0f, 731.0f, 222.0f, 16.0f }, 7.5f, muted.withAlpha (0.45f), J::centred, 0.18f);
+}
+
+void KeluAudioProcessorEditor::Content::drawMeter (juce::Graphics& g, float x, float y, float level, float peak, const juce::String& label)
+{
+    constexpr float length = 118.0f;
+    const float bx = x + 28.0f;
+    kelu::text (g, label, { x, y - 5.0f, 26.0f, 12.0f }, 7.5f, muted.withAlpha (0.6f), J::centredLeft);
+    g.setColour (paper.withAlpha (0.06f));
+    g.fillRoundedRectangle ({ bx, y - 1.5f, length, 4.0f }, 2.0f);
+
+    if (const float n = meterPosition (level); n > 0.0f)
+    {
+        juce::ColourGradient fill (kelu::colours::sage.withAlpha (0.55f), bx, y, kelu::colours::amber.withAlpha (0.85f), bx + length, y, false);
+        fill.addColour (0.75, kelu::colours::sage.withAlpha (0.75f));
+        g.setGradientFill (fill);
+        g.fillRoundedRectangle ({ bx, y - 1.5f, length * n, 4.0f }, 2.0f);
+    }
+    if (const float n = meterPosition (peak); n > 0.0f)
+    {
+        // Amber from about -1 dBFS up.
+        g.setColour (peak >= 0.89f ? kelu::colours::amber.withAlpha (0.8f) : paper.withAlpha (0.8f));
+        g.fillRect (juce::Rectangle<float> (bx + length * n - 1.0f, y - 2.5f, 1.5f, 6.0f));
+    }
+    const float peakDb = peak > 0.0f ? 20.0f * std::log10 (peak) : -1000.0f;
+    kelu::text (g, peakDb > -60.0f ? juce::String (peakDb, 1) : juce::String::fromUTF8 ("\xe2\x80\x94"), { bx + 122.0f, y - 5.0f, 34.0f, 12.0f },
+                7.0f, muted.withAlpha (0.7f), J::centredRight);
 }

@@ -79,7 +79,7 @@ juce::Font KeluLook::getComboBoxFont (juce::ComboBox&) { return font (11.5f * te
 void KeluLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (4, 1, box.getWidth() - 24, box.getHeight() - 2);
-    label.setFont (font (11.5f * textScale));
+    label.setFont (font (11.5f)); // getLabelFont applies the text scale when the label draws
 }
 
 juce::Font KeluLook::getLabelFont (juce::Label& label)

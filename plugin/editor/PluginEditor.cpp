@@ -12,7 +12,6 @@ constexpr float minScale = 0.65f, maxScale = 1.5f;
 constexpr float scaleTolerance = 0.002f; // a smaller change of scale is not a change
 constexpr double storeDelayMs = 500.0;   // a dragged size is stored this long after it settles
 constexpr double maxAnimationStep = 0.1; // seconds per tick, however late the tick
-const juce::Colour ink { 0xff1d2420 };
 
 // Halves away from zero.
 int scaled (int size, float scale) { return (int) std::lround ((double) size * (double) scale); }
