@@ -2,6 +2,7 @@
 // or action, in front-to-back order, and the undo grouping of mouse presses.
 #include "Content.h"
 
+#include "ControlImage.h"
 #include "Grain.h"
 #include "KeluBinaryData.h"
 #include "PluginProcessor.h"
@@ -106,6 +107,17 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (
         repaint();
     };
 
+    // The panel repaints 24 times a second for its meters and readouts; its controls are kept as
+    // images, drawn again only when they change themselves (value, state, hover, focus) or the
+    // palette or text scale changes. The scope draws live data on every tick.
+    for (auto* child : getChildren())
+        if (child != scope.get())
+        {
+            kelu::ControlImage::attachTo (*child);
+            child->setRepaintsOnMouseActivity (true);
+        }
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+
     addMouseListener (this, true);
     refresh();
     updatePageVisibility();
@@ -113,6 +125,7 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (
 
 KeluAudioProcessorEditor::Content::~Content()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
     removeMouseListener (this);
     buttonAttachments.clear();
@@ -171,6 +184,16 @@ void KeluAudioProcessorEditor::Content::buildCards()
             groupComponents[(size_t) g].push_back (component);
         }
     }
+}
+
+void KeluAudioProcessorEditor::Content::globalFocusChanged (juce::Component* focused)
+{
+    // Controls kept as images draw their focus ring only when told.
+    if (auto* previous = lastFocused.getComponent())
+        previous->repaint();
+    lastFocused = focused != nullptr && isParentOf (focused) ? focused : nullptr;
+    if (auto* now = lastFocused.getComponent())
+        now->repaint();
 }
 
 void KeluAudioProcessorEditor::Content::setWithGesture (const char* parameterId, float value)

@@ -12,7 +12,7 @@
 #include "PanelLayout.h"
 #include "PluginEditor.h"
 
-class KeluAudioProcessorEditor::Content : public juce::Component
+class KeluAudioProcessorEditor::Content : public juce::Component, private juce::FocusChangeListener
 {
 public:
     explicit Content (KeluAudioProcessor&);
@@ -48,9 +48,17 @@ private:
     void setWithGesture (const char* parameterId, float value);
     void buildCards();
     void layoutLoudnessBar (const juce::Font& pillFont);
+    struct StillLayersKey
+    {
+        int palette = -1;
+        float textScale = 0.0f, pixelScale = 0.0f;
+        bool operator== (const StillLayersKey& o) const { return palette == o.palette && textScale == o.textScale && pixelScale == o.pixelScale; }
+    };
+    void paintStillLayers (juce::Graphics&, int palette);
     void drawMeter (juce::Graphics&, float x, float y, float level, float peak, const juce::String& label);
     float rawValue (const char* parameterId) const;
     bool opensUndoStep (const juce::MouseEvent&) const;
+    void globalFocusChanged (juce::Component* focused) override;
 
     KeluAudioProcessor& processor;
 
@@ -60,6 +68,9 @@ public:
 private:
     juce::Image logo;
     juce::Image grain;
+    juce::Image stillLayers; // the panel's unchanging layers, drawn at stillLayersKey
+    StillLayersKey stillLayersKey;
+    juce::Component::SafePointer<juce::Component> lastFocused;
     juce::TooltipWindow tooltipWindow { this, 600 };
 
 public:

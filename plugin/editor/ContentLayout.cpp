@@ -118,6 +118,8 @@ void KeluAudioProcessorEditor::Content::setTextScale (float scale)
         card->resized();
         card->repaint();
     }
+    for (auto* child : getChildren())
+        child->repaint(); // controls kept as images are drawn again at the new scale
     resized();
     repaint();
 }

@@ -43,9 +43,37 @@ void hLine (juce::Graphics& g, float y, float x0, float x1)
 void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
     const kelu::ScopedPaintTextScale textScale (look.textScale);
-    const auto bounds = getLocalBounds().toFloat();
 
-    const auto stops = backgroundOf ((int) rawValue ("palette"));
+    // The layers that change only with the palette, the text scale and the pixel scale are
+    // drawn once into an image at the pixel scale and copied from it on every other paint.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const StillLayersKey key { (int) rawValue ("palette"), look.textScale, pixelScale };
+    if (! stillLayers.isValid() || ! (key == stillLayersKey))
+    {
+        stillLayersKey = key;
+        stillLayers = juce::Image (juce::Image::RGB, juce::roundToInt (layoutWidth * pixelScale), juce::roundToInt (layoutHeight * pixelScale), false);
+        juce::Graphics layers (stillLayers);
+        layers.addTransform (juce::AffineTransform::scale (pixelScale));
+        paintStillLayers (layers, key.palette);
+    }
+    g.drawImageTransformed (stillLayers, juce::AffineTransform::scale (1.0f / pixelScale));
+
+    kelu::text (g, juce::String ((int) mixSlider.getValue()) + "%", { 254.0f, 691.0f, 45.0f, 22.0f }, 10.0f,
+                paper.withAlpha (0.8f), J::centredLeft);
+    double out = outputSlider.getValue();
+    if (std::abs (out) < 0.05)
+        out = 0.0;
+    kelu::text (g, (out > 0.01 ? "+" : "") + juce::String (out, 1) + " dB", { 936.0f, 691.0f, 61.0f, 22.0f }, 10.0f,
+                paper.withAlpha (0.8f), J::centredLeft);
+
+    drawMeter (g, 65.0f, 735.0f, processor.meterValues.inputPeak.load(), meterHold[0], "IN");
+    drawMeter (g, 805.0f, 735.0f, processor.meterValues.outputPeak.load(), meterHold[1], "OUT");
+}
+
+void KeluAudioProcessorEditor::Content::paintStillLayers (juce::Graphics& g, int palette)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto stops = backgroundOf (palette);
     juce::ColourGradient background (juce::Colour (stops.start), 100.0f, 10.0f, juce::Colour (stops.end), 900.0f, 755.0f, false);
     background.addColour (0.48, juce::Colour (stops.middle));
     g.setGradientFill (background);
@@ -83,17 +111,7 @@ void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 
     hLine (g, 678.0f, 62.0f, 978.0f);
     kelu::text (g, "MIX", { 64.0f, 691.0f, 42.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
-    kelu::text (g, juce::String ((int) mixSlider.getValue()) + "%", { 254.0f, 691.0f, 45.0f, 22.0f }, 10.0f,
-                paper.withAlpha (0.8f), J::centredLeft);
     kelu::text (g, "OUTPUT", { 722.0f, 691.0f, 66.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
-    double out = outputSlider.getValue();
-    if (std::abs (out) < 0.05)
-        out = 0.0;
-    kelu::text (g, (out > 0.01 ? "+" : "") + juce::String (out, 1) + " dB", { 936.0f, 691.0f, 61.0f, 22.0f }, 10.0f,
-                paper.withAlpha (0.8f), J::centredLeft);
-
-    drawMeter (g, 65.0f, 735.0f, processor.meterValues.inputPeak.load(), meterHold[0], "IN");
-    drawMeter (g, 805.0f, 735.0f, processor.meterValues.outputPeak.load(), meterHold[1], "OUT");
     kelu::text (g, "TARNWICK AUDIO", { 409.0f, 731.0f, 222.0f, 16.0f }, 7.5f, muted.withAlpha (0.45f), J::centred, 0.18f);
 }
 

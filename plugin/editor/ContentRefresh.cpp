@@ -18,6 +18,8 @@ void KeluAudioProcessorEditor::Content::refresh()
         characterButtons[(size_t) i].setToggleState (i == character, juce::dontSendNotification);
 
     const int palette = (int) rawValue ("palette");
+    if (look.paletteIndex != palette)
+        warmthSlider.repaint(); // the knob's colours follow the palette
     look.paletteIndex = palette;
     for (int i = 0; i < 3; ++i)
         paletteButtons[(size_t) i].setToggleState (i == palette, juce::dontSendNotification);

@@ -114,13 +114,22 @@ void ModuleScope::paintScope (juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const juce::Rectangle<float> box (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
                                       juce::jmax (b.getHeight() - 1.0f, 0.0f));
-    g.setColour (colours::paper.withAlpha (0.025f));
-    g.fillRoundedRectangle (box, 14.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d1712).withAlpha (0.55f), box.getTopLeft(),
-                                             juce::Colour (0xff08100c).withAlpha (0.85f), box.getBottomRight(), false));
-    g.fillRoundedRectangle (box, 14.0f);
-    g.setColour (colours::paper.withAlpha (0.06f));
-    g.drawRoundedRectangle (box, 14.0f, 0.8f);
+
+    // The frame changes only with the size: drawn once into an image at the pixel scale.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = (int) std::ceil (b.getWidth() * pixelScale), height = (int) std::ceil (b.getHeight() * pixelScale);
+    if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
+    {
+        frame = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+        juce::Graphics fg (frame);
+        fg.addTransform (juce::AffineTransform::scale (pixelScale));
+        paintFrame (fg, box);
+    }
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (frame, juce::AffineTransform::scale (1.0f / pixelScale));
+    }
 
     const float inner = box.getWidth() - 32.0f;
     text (g, heading (group), { box.getX() + 16.0f, box.getY() + 5.0f, 0.6f * inner, 17.0f }, 8.5f, colours::muted,
@@ -128,6 +137,17 @@ void ModuleScope::paintScope (juce::Graphics& g)
     const auto warmth = juce::roundToInt (raw (processor, "warmth", 0.0f));
     text (g, "WARMTH  " + juce::String (warmth) + "%", { box.getX() + 16.0f + 0.6f * inner, box.getY() + 5.0f, 0.4f * inner, 17.0f },
           9.0f, accentColour().withAlpha (0.85f), juce::Justification::centredRight, 0.1f);
+}
+
+void ModuleScope::paintFrame (juce::Graphics& g, juce::Rectangle<float> box)
+{
+    g.setColour (colours::paper.withAlpha (0.025f));
+    g.fillRoundedRectangle (box, 14.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d1712).withAlpha (0.55f), box.getTopLeft(),
+                                             juce::Colour (0xff08100c).withAlpha (0.85f), box.getBottomRight(), false));
+    g.fillRoundedRectangle (box, 14.0f);
+    g.setColour (colours::paper.withAlpha (0.06f));
+    g.drawRoundedRectangle (box, 14.0f, 0.8f);
 }
 
 } // namespace kelu

@@ -36,7 +36,9 @@ public:
 
 private:
     void paintScope (juce::Graphics&);
+    void paintFrame (juce::Graphics&, juce::Rectangle<float> box);
 
+    juce::Image frame; // the frame at the pixel scale of the last paint
     KeluAudioProcessor& processor;
 };
 

@@ -1,0 +1,213 @@
+// The shipped VST3's editor opened, resized and closed by a host while its audio thread runs.
+//
+// Runs under Xvfb, with the test's own home folder for the interface settings file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <thread>
+
+#include "ParameterTable.h"
+#include "hosting/Vst3Host.h"
+#include "support/EditorHost.h"
+#include "support/Signals.h"
+
+namespace juce
+{
+// The message loop's single step (see tools/hosting/Vst3Host.cpp).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// The interface size the plug-in last stored in the user's settings file (under the test's
+// own home folder, see support/JuceEnvironment.cpp), or a new user's size.
+float storedScale()
+{
+    const juce::File file ("~/Tarnwick Audio/Tarnwick Kelu.settings");
+    if (! file.existsAsFile())
+        return 0.85f;
+    return (float) juce::PropertiesFile (file, {}).getDoubleValue ("uiSize", 0.0);
+}
+
+juce::Rectangle<int> sizeAt (float scale)
+{
+    return { (int) std::lround (1040.0 * scale), (int) std::lround (760.0 * scale) };
+}
+
+// A plug-in window as a host makes one: a desktop window around the editor, following its size.
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow (juce::AudioPluginInstance& plugin)
+    {
+        setSize (100, 100);
+        addToDesktop (0);
+        setVisible (true);
+        editor.reset (plugin.createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            addAndMakeVisible (*editor);
+            childBoundsChanged (editor.get());
+        }
+    }
+
+    // JUCE 7.0.5's XEmbedComponent answers a ConfigureNotify from the plug-in's window with an
+    // asynchronous call to itself, which would outlive it: what is queued runs before closing.
+    ~HostWindow() override
+    {
+        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+        editor.reset();
+    }
+
+    juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
+
+    void childBoundsChanged (juce::Component* child) override { setSize (child->getWidth(), child->getHeight()); }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+// A host's audio thread: blocks of noise at the pace of real time, with warmth, tape motion
+// (a switch), character and palette (choices) automated from block to block.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : plugin (p) {}
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int blocks() const { return blockCount.load(); }
+    bool outputFinite() const { return finite.load(); }
+
+private:
+    void run()
+    {
+        const auto& params = plugin.getParameters();
+        auto* warmth = params[kelu::param::warmth];
+        auto* motion = params[kelu::param::motion];
+        auto* character = params[kelu::param::character];
+        auto* palette = params[kelu::param::palette];
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        kelutest::NoiseSource noise { 99u };
+        auto due = std::chrono::steady_clock::now();
+        for (int b = 0; running; ++b)
+        {
+            warmth->setValue (0.5f + 0.5f * std::sin (0.05f * (float) b));
+            motion->setValue ((b / 20) % 2 == 0 ? 1.0f : 0.0f);
+            character->setValue ((float) ((b / 30) % 3) / 2.0f);
+            palette->setValue ((float) ((b / 45) % 3) / 2.0f);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 0.3f * noise.next());
+            plugin.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        finite = false;
+            ++blockCount;
+
+            due += std::chrono::microseconds ((int) (1.0e6 * blockSize / sampleRate));
+            std::this_thread::sleep_until (due);
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::atomic<int> blockCount { 0 };
+    std::atomic<bool> finite { true };
+    std::thread thread { [this] { run(); } }; // last: starts once the members above exist
+};
+
+// A hundred openings, each resized by a short drag through two sizes. Most close within a few
+// tens of milliseconds, before the editor stores anything; every twentieth settles on a size
+// and stays open until the editor has stored it. Each editor must open at the size stored last.
+TEST (Vst3Editor, OpenResizeCloseWhileAudioRunsKeepsTheSettledSize)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    juce::Desktop::getInstance().getDisplays(); // connects to the display, loading Xlib
+    kelu::test::ignoreXErrors();
+
+    juce::String error;
+    auto plugin = kelu::hosting::loadVst3 (juce::File (KELU_VST3_BUNDLE), sampleRate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->prepareToPlay (sampleRate, blockSize);
+    kelu::hosting::pumpMessages (300);
+    ASSERT_EQ (plugin->getParameters()[kelu::param::palette]->getName (64), "Palette");
+    ASSERT_FALSE (juce::File ("~/Tarnwick Audio").exists()) << "not the test's own home folder";
+
+    // Within 0.65..1.5, all at 1040:760 exactly.
+    const float passing[] = { 0.65f, 1.3f, 0.75f, 1.5f, 1.0f, 1.45f, 0.9f, 1.1f };
+    const float settled[] = { 1.2f, 0.75f, 1.5f, 0.65f, 1.1f }; // each unlike the one before
+    int settledCount = 0;
+
+    AudioThread audio (*plugin);
+    const int blocksBefore = audio.blocks();
+    for (int i = 0; i < 100 && ! ::testing::Test::HasFailure(); ++i)
+    {
+        SCOPED_TRACE ("opening " + std::to_string (i));
+        const float expected = storedScale();
+        HostWindow window (*plugin);
+        auto* editor = window.getEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getBounds(), sizeAt (expected));
+        kelu::hosting::pumpMessages (5);
+
+        const bool settle = i % 20 == 10;
+        const float last = settle ? settled[settledCount] : passing[(3 * i + 1) % 8];
+        for (const float scale : { passing[i % 8], last })
+        {
+            editor->setSize (sizeAt (scale).getWidth(), sizeAt (scale).getHeight());
+            EXPECT_EQ (editor->getBounds(), sizeAt (scale)) << "the host's size taken as it is";
+            EXPECT_EQ (window.getBounds().getWidth(), sizeAt (scale).getWidth());
+        }
+        kelu::hosting::pumpMessages (10);
+
+        if (settle)
+        {
+            // Stored half a second after the last change, on the editor's 24 Hz timer; the
+            // deadline leaves room for a loaded machine.
+            const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+            while (std::abs (storedScale() - last) > 1.0e-4f && juce::Time::getMillisecondCounter() < deadline)
+                kelu::hosting::pumpMessages (50);
+            EXPECT_NEAR (storedScale(), last, 1.0e-4f) << "not stored within 3 s";
+            ++settledCount;
+        }
+    }
+    EXPECT_EQ (settledCount, (int) std::size (settled));
+    EXPECT_GE (audio.blocks() - blocksBefore, 100) << "the audio thread stalled";
+
+    // A new instance opens at the size the first one stored last.
+    {
+        auto second = kelu::hosting::loadVst3 (juce::File (KELU_VST3_BUNDLE), sampleRate, blockSize, error);
+        ASSERT_NE (second, nullptr) << error;
+        HostWindow window (*second);
+        ASSERT_NE (window.getEditor(), nullptr);
+        EXPECT_EQ (window.getEditor()->getBounds(), sizeAt (settled[std::size (settled) - 1]));
+        kelu::hosting::pumpMessages (50);
+    }
+
+    audio.stop();
+    EXPECT_TRUE (audio.outputFinite());
+}
+
+} // namespace
