@@ -8,6 +8,7 @@
 // core the editor takes while open.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -63,7 +64,7 @@ void editorTick (benchmark::State& state, float scale, bool advanced)
 
     juce::Image window (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
     const auto tick = [&] {
-        content.visualTime += 1.0 / tickHz;
+        content.visualTime += std::getenv ("KELU_BENCH_STILL") ? 0.0 : 1.0 / tickHz;
         content.refresh();
         content.repaint();
         juce::Graphics g (window);

@@ -9,6 +9,7 @@
 #include "Cards.h"
 #include "Look.h"
 #include "ModuleScope.h"
+#include "PanelBackground.h"
 #include "PanelLayout.h"
 #include "PluginEditor.h"
 
@@ -48,14 +49,15 @@ private:
     void setWithGesture (const char* parameterId, float value);
     void buildCards();
     void layoutLoudnessBar (const juce::Font& pillFont);
-    struct StillLayersKey
-    {
-        int palette = -1;
-        float textScale = 0.0f, pixelScale = 0.0f;
-        bool operator== (const StillLayersKey& o) const { return palette == o.palette && textScale == o.textScale && pixelScale == o.pixelScale; }
-    };
-    void paintStillLayers (juce::Graphics&, int palette);
+    kelu::scene::Scene currentScene() const;
+    void paintPageRow (juce::Graphics&, const kelu::scene::Scene&);
+    void paintBottomRow (juce::Graphics&);
     void drawMeter (juce::Graphics&, float x, float y, float level, float peak, const juce::String& label);
+
+public:
+    static juce::String loudnessText (float value, const juce::String& unit);
+
+private:
     float rawValue (const char* parameterId) const;
     bool opensUndoStep (const juce::MouseEvent&) const;
     void globalFocusChanged (juce::Component* focused) override;
@@ -68,8 +70,7 @@ public:
 private:
     juce::Image logo;
     juce::Image grain;
-    juce::Image stillLayers; // the panel's unchanging layers, drawn at stillLayersKey
-    StillLayersKey stillLayersKey;
+    kelu::PanelBackground backgroundLayers;
     juce::Component::SafePointer<juce::Component> lastFocused;
     juce::TooltipWindow tooltipWindow { this, 600 };
 

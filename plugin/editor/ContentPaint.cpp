@@ -1,142 +1,130 @@
-// The content's painting: the palette's background, frame, grain, logo, header, preset frame,
-// bottom row and meters.
+// The content's painting: the living background (kept as images, see PanelBackground), the
+// header and labels over it, then what changes with every tick: the row under the knob or the
+// cards, the bottom row's values, IMPACT and the meters.
 #include "Content.h"
 
+#include "PanelScene.h"
 #include "PluginProcessor.h"
 
 namespace
 {
+using kelu::text;
 using kelu::colours::muted;
 using kelu::colours::paper;
 using J = juce::Justification;
-
-struct Gradient
-{
-    juce::uint32 start, middle, end;
-};
-
-Gradient backgroundOf (int palette)
-{
-    switch (palette)
-    {
-        case 1: return { 0xff2a2c21, 0xff23251b, 0xff1a1c16 };
-        case 2: return { 0xff252c2b, 0xff1d2525, 0xff151c1d };
-        default: return { 0xff1c2b23, 0xff15241d, 0xff101b18 };
-    }
-}
-
-// A level's place on a meter: -48 dBFS (and silence) at 0, 0 dBFS at 1.
-float meterPosition (float level)
-{
-    if (! (level > 0.0f))
-        return 0.0f;
-    return juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (level), -48.0f) + 48.0f) / 48.0f);
-}
-
-void hLine (juce::Graphics& g, float y, float x0, float x1)
-{
-    g.setColour (paper.withAlpha (0.055f));
-    g.drawHorizontalLine ((int) y, x0, x1);
-}
 } // namespace
+
+kelu::scene::Scene KeluAudioProcessorEditor::Content::currentScene() const
+{
+    kelu::scene::Scene s;
+    s.palette = (int) rawValue ("palette");
+    s.character = (int) rawValue ("character");
+    s.warmth = rawValue ("bypass") > 0.5f ? 0.0f : (float) warmthSlider.getValue() * 0.01f;
+    s.time = visualTime;
+    s.advanced = detailsShown;
+    return s;
+}
 
 void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
     const kelu::ScopedPaintTextScale textScale (look.textScale);
+    backgroundLayers.paint (g, currentScene(), grain);
+    kelu::scene::paintOverlay (g, logo);
+    paintPageRow (g, currentScene());
+    paintBottomRow (g);
+}
 
-    // The layers that change only with the palette, the text scale and the pixel scale are
-    // drawn once into an image at the pixel scale and copied from it on every other paint.
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const StillLayersKey key { (int) rawValue ("palette"), look.textScale, pixelScale };
-    if (! stillLayers.isValid() || ! (key == stillLayersKey))
+void KeluAudioProcessorEditor::Content::paintPageRow (juce::Graphics& g, const kelu::scene::Scene& scene)
+{
+    const auto accent = scene.accent();
+    if (detailsShown)
     {
-        stillLayersKey = key;
-        stillLayers = juce::Image (juce::Image::RGB, juce::roundToInt (layoutWidth * pixelScale), juce::roundToInt (layoutHeight * pixelScale), false);
-        juce::Graphics layers (stillLayers);
-        layers.addTransform (juce::AffineTransform::scale (pixelScale));
-        paintStillLayers (layers, key.palette);
+        text (g, "Click a value to type   /   Shift-drag for fine control", { 70.0f, 642.0f, 525.0f, 22.0f }, 9.5f,
+              muted.withAlpha (0.8f), J::centredLeft);
+        const auto& v = processor.visualData;
+        float x = 0.0f;
+        const char* label = nullptr;
+        if (detailsGroup == 1)
+            label = "GAIN REDUCTION", x = juce::jmax (v.compReductionDb.load(), 0.0f);
+        else if (detailsGroup == 2)
+            label = "MB REDUCTION",
+            x = juce::jmax (-juce::jmin (v.bandGainDb[0].load(), v.bandGainDb[1].load(), v.bandGainDb[2].load()), 0.0f);
+        else if (detailsGroup == 3)
+        {
+            label = "RES REDUCTION";
+            for (const auto& cut : v.resCutDb)
+                x = juce::jmax (x, cut.load());
+        }
+        if (label != nullptr)
+        {
+            text (g, label, { 649.0f, 642.0f, 189.0f, 22.0f }, 8.0f, muted, J::centredRight, 0.06f);
+            text (g, kelu::scene::reductionText (x), { 850.0f, 642.0f, 95.0f, 22.0f }, 11.0f, paper, J::centredRight);
+        }
+        return;
     }
-    g.drawImageTransformed (stillLayers, juce::AffineTransform::scale (1.0f / pixelScale));
 
-    kelu::text (g, juce::String ((int) mixSlider.getValue()) + "%", { 254.0f, 691.0f, 45.0f, 22.0f }, 10.0f,
-                paper.withAlpha (0.8f), J::centredLeft);
+    const bool bypassed = rawValue ("bypass") > 0.5f;
+    const float v = (float) warmthSlider.getValue() * 0.01f;
+    text (g, kelu::scene::statusWord (v, bypassed), { 385.0f, 531.0f, 270.0f, 17.0f }, 9.0f,
+          accent.withAlpha (bypassed ? 0.45f : 0.75f), J::centred, 0.16f);
+    text (g, "TONE", { 477.0f, 613.0f, 86.0f, 21.0f }, 9.0f, muted, J::centred, 0.16f);
+
+    if (std::abs (rawValue ("lfoDepth")) > 1.0f || std::abs (rawValue ("envDepth")) > 1.0f)
+    {
+        // The MOD badge breathes while a modulator moves the sound.
+        const float pulse = 0.5f + 0.5f * std::sin (2.6f * (float) visualTime);
+        g.setColour (accent.withAlpha (0.1f + 0.16f * pulse));
+        g.fillRoundedRectangle ({ 585.0f, 613.0f, 62.0f, 21.0f }, 10.5f);
+        g.setColour (accent.withAlpha (0.55f));
+        g.drawRoundedRectangle ({ 585.5f, 613.5f, 61.0f, 20.0f }, 10.0f, 0.7f);
+        text (g, "MOD", { 585.0f, 613.0f, 62.0f, 21.0f }, 8.0f, accent.withAlpha (0.85f), J::centred, 0.12f, true);
+    }
+    text (g, "DARK", { 299.0f, 642.0f, 39.0f, 18.0f }, 8.0f, muted.withAlpha (0.7f), J::centredRight, 0.06f);
+    text (g, "AIR", { 705.0f, 642.0f, 39.0f, 18.0f }, 8.0f, muted.withAlpha (0.7f), J::centredLeft, 0.06f);
+}
+
+void KeluAudioProcessorEditor::Content::paintBottomRow (juce::Graphics& g)
+{
+    text (g, juce::String ((int) mixSlider.getValue()) + "%", { 254.0f, 691.0f, 45.0f, 22.0f }, 10.0f, paper.withAlpha (0.8f),
+          J::centredLeft);
     double out = outputSlider.getValue();
     if (std::abs (out) < 0.05)
         out = 0.0;
-    kelu::text (g, (out > 0.01 ? "+" : "") + juce::String (out, 1) + " dB", { 936.0f, 691.0f, 61.0f, 22.0f }, 10.0f,
-                paper.withAlpha (0.8f), J::centredLeft);
+    text (g, (out > 0.01 ? "+" : "") + juce::String (out, 1) + " dB", { 936.0f, 691.0f, 61.0f, 22.0f }, 10.0f,
+          paper.withAlpha (0.8f), J::centredLeft);
+
+    text (g, "IMPACT " + loudnessText (smoothedLoudnessDiff, "LU"), impactArea, impactSize, muted.withAlpha (0.75f),
+          J::centredLeft, 0.08f);
 
     drawMeter (g, 65.0f, 735.0f, processor.meterValues.inputPeak.load(), meterHold[0], "IN");
     drawMeter (g, 805.0f, 735.0f, processor.meterValues.outputPeak.load(), meterHold[1], "OUT");
 }
 
-void KeluAudioProcessorEditor::Content::paintStillLayers (juce::Graphics& g, int palette)
+juce::String KeluAudioProcessorEditor::Content::loudnessText (float value, const juce::String& unit)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    const auto stops = backgroundOf (palette);
-    juce::ColourGradient background (juce::Colour (stops.start), 100.0f, 10.0f, juce::Colour (stops.end), 900.0f, 755.0f, false);
-    background.addColour (0.48, juce::Colour (stops.middle));
-    g.setGradientFill (background);
-    g.fillAll();
-
-    g.setColour (paper.withAlpha (0.035f));
-    g.drawRoundedRectangle (bounds.reduced (10.5f), 24.0f, 0.7f);
-
-    if (grain.isValid())
-    {
-        g.setOpacity (0.065f);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (grain, bounds, juce::RectanglePlacement::stretchToFit);
-        g.setOpacity (1.0f);
-    }
-    if (logo.isValid())
-    {
-        g.setOpacity (0.85f);
-        g.drawImage (logo, { 61.0f, 26.0f, 185.0f, 48.0f }, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
-        g.setOpacity (1.0f);
-    }
-    hLine (g, 91.0f, 61.0f, 979.0f);
-
-    g.setColour (paper);
-    g.setFont (kelu::titleFont (36.0f));
-    g.drawText ("KELU", juce::Rectangle<float> (60.0f, 112.0f, 250.0f, 49.0f), J::centredLeft, true);
-    kelu::text (g, "A LITTLE MORE ALIVE.", { 63.0f, 164.0f, 320.0f, 24.0f }, 10.5f, muted, J::centredLeft, 0.13f);
-    kelu::text (g, "LOOK", { 801.0f, 163.0f, 43.0f, 16.0f }, 8.0f, muted.withAlpha (0.65f), J::centredRight, 0.12f);
-
-    g.setColour (paper.withAlpha (0.05f));
-    g.drawRoundedRectangle ({ 666.5f, 34.5f, 252.0f, 36.0f }, 18.0f, 0.7f);
-    g.setColour (paper.withAlpha (0.09f));
-    g.drawVerticalLine (700, 45.0f, 60.0f);
-    g.drawVerticalLine (884, 45.0f, 60.0f);
-
-    hLine (g, 678.0f, 62.0f, 978.0f);
-    kelu::text (g, "MIX", { 64.0f, 691.0f, 42.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
-    kelu::text (g, "OUTPUT", { 722.0f, 691.0f, 66.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
-    kelu::text (g, "TARNWICK AUDIO", { 409.0f, 731.0f, 222.0f, 16.0f }, 7.5f, muted.withAlpha (0.45f), J::centred, 0.18f);
+    return kelu::scene::loudnessText (value, unit);
 }
 
 void KeluAudioProcessorEditor::Content::drawMeter (juce::Graphics& g, float x, float y, float level, float peak, const juce::String& label)
 {
     constexpr float length = 118.0f;
     const float bx = x + 28.0f;
-    kelu::text (g, label, { x, y - 5.0f, 26.0f, 12.0f }, 7.5f, muted.withAlpha (0.6f), J::centredLeft);
+    text (g, label, { x, y - 5.0f, 26.0f, 12.0f }, 7.5f, muted.withAlpha (0.6f), J::centredLeft);
     g.setColour (paper.withAlpha (0.06f));
     g.fillRoundedRectangle ({ bx, y - 1.5f, length, 4.0f }, 2.0f);
 
-    if (const float n = meterPosition (level); n > 0.0f)
+    if (const float n = kelu::scene::meterPosition (level); n > 0.0f)
     {
         juce::ColourGradient fill (kelu::colours::sage.withAlpha (0.55f), bx, y, kelu::colours::amber.withAlpha (0.85f), bx + length, y, false);
         fill.addColour (0.75, kelu::colours::sage.withAlpha (0.75f));
         g.setGradientFill (fill);
         g.fillRoundedRectangle ({ bx, y - 1.5f, length * n, 4.0f }, 2.0f);
     }
-    if (const float n = meterPosition (peak); n > 0.0f)
+    if (const float n = kelu::scene::meterPosition (peak); n > 0.0f)
     {
         // Amber from about -1 dBFS up.
         g.setColour (peak >= 0.89f ? kelu::colours::amber.withAlpha (0.8f) : paper.withAlpha (0.8f));
         g.fillRect (juce::Rectangle<float> (bx + length * n - 1.0f, y - 2.5f, 1.5f, 6.0f));
     }
-    const float peakDb = peak > 0.0f ? 20.0f * std::log10 (peak) : -1000.0f;
-    kelu::text (g, peakDb > -60.0f ? juce::String (peakDb, 1) : juce::String::fromUTF8 ("\xe2\x80\x94"), { bx + 122.0f, y - 5.0f, 34.0f, 12.0f },
-                7.0f, muted.withAlpha (0.7f), J::centredRight);
+    text (g, kelu::scene::peakText (peak), { bx + 122.0f, y - 5.0f, 34.0f, 12.0f }, 7.0f, muted.withAlpha (0.7f), J::centredRight);
 }

@@ -1,0 +1,111 @@
+// PanelBackground: the still part is drawn when the palette, character or Warmth changes; the
+// two large moving lights are kept as images and only placed; the ribbons, rings and small
+// lights are drawn again with every step of the animation.
+#include "PanelBackground.h"
+
+#include "Look.h"
+
+namespace kelu
+{
+
+namespace
+{
+    juce::Image imageAt (juce::Image::PixelFormat format, juce::Rectangle<float> area, float pixelScale)
+    {
+        return { format, juce::jmax (1, juce::roundToInt (area.getWidth() * pixelScale)),
+                 juce::jmax (1, juce::roundToInt (area.getHeight() * pixelScale)), format == juce::Image::ARGB };
+    }
+
+    // Draws an image made at the pixel scale at a place in layout units, as a plain copy.
+    void place (juce::Graphics& g, const juce::Image& image, juce::Point<float> at, float pixelScale, float opacity = 1.0f)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.setOpacity (opacity);
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / pixelScale).translated (at));
+    }
+
+    bool sameStill (const scene::Scene& a, const scene::Scene& b)
+    {
+        return a.palette == b.palette && a.character == b.character && a.warmth == b.warmth;
+    }
+} // namespace
+
+void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, const juce::Image& grain)
+{
+    auto s = wanted;
+    s.time = steppedTime (s.time);
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale != pixelScale)
+    {
+        pixelScale = scale;
+        base = frame = {};
+    }
+    if (! base.isValid() || ! sameStill (s, baseScene))
+    {
+        baseScene = s;
+        drawBase (s, grain);
+        drawSprites (s);
+        frame = {};
+    }
+    if (! frame.isValid() || ! (s == frameScene))
+    {
+        frameScene = s;
+        drawFrame (s);
+    }
+    place (g, frame, {}, pixelScale);
+}
+
+void PanelBackground::drawBase (const scene::Scene& s, const juce::Image& grain)
+{
+    // The grain lies under the moving lights here rather than over them: at 0.7 % alpha the
+    // difference is below one level of a pixel, and the grain need not be blended again with
+    // every step of the animation.
+    base = imageAt (juce::Image::RGB, { 1040.0f, 760.0f }, pixelScale);
+    juce::Graphics g (base);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
+    scene::paintBase (g, s);
+    scene::paintGrain (g, grain);
+}
+
+void PanelBackground::drawSprites (const scene::Scene& s)
+{
+    // The drifting light's colour does not change with time; the breathing light is drawn at
+    // its fullest and placed with the opacity of the moment.
+    const auto drift = scene::driftingLight (s);
+    drifter = imageAt (juce::Image::ARGB, drift.area, pixelScale);
+    {
+        juce::Graphics g (drifter);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        paintKelu (g, drift.area.withPosition (0.0f, 0.0f), drift.colour);
+    }
+    auto fullest = s;
+    fullest.time = juce::MathConstants<double>::pi / (2.0 * 0.48); // where its sine peaks
+    const auto breath = scene::breathingLight (fullest);
+    breather = imageAt (juce::Image::ARGB, breath.area, pixelScale);
+    {
+        juce::Graphics g (breather);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        paintKelu (g, breath.area.withPosition (0.0f, 0.0f), breath.colour);
+    }
+}
+
+void PanelBackground::drawFrame (const scene::Scene& s)
+{
+    frame = base.createCopy();
+    juce::Graphics g (frame);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
+
+    const auto drift = scene::driftingLight (s);
+    place (g, drifter, drift.area.getPosition(), pixelScale);
+    const auto breath = scene::breathingLight (s);
+    auto fullest = s;
+    fullest.time = juce::MathConstants<double>::pi / (2.0 * 0.48);
+    const float full = scene::breathingLight (fullest).colour.getFloatAlpha();
+    place (g, breather, breath.area.getPosition(), pixelScale, full > 0.0f ? breath.colour.getFloatAlpha() / full : 0.0f);
+
+    scene::paintRibbonsRingsAndSmallLights (g, s);
+}
+
+} // namespace kelu

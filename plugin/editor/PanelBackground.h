@@ -1,0 +1,34 @@
+// PanelBackground: the panel's living background kept as images at the window's pixel scale,
+// drawing again only what changed, so a repaint is mostly a copy.
+#pragma once
+
+#include "PanelScene.h"
+
+namespace kelu
+{
+
+class PanelBackground
+{
+public:
+    // Paints the background of the scene, with the grain texture, into the whole layout space.
+    void paint (juce::Graphics& g, const scene::Scene& scene, const juce::Image& grain);
+
+    // The animation time the background is drawn at: steps of 1/6 s. Its fastest light drifts
+    // about 5 units a second and its ribbons, at a few thousandths of alpha, about 11: a step
+    // is no visible jump, and the background is drawn again at most 6 times a second.
+    static double steppedTime (double seconds) { return std::floor (seconds * 6.0) / 6.0; }
+
+private:
+    void drawBase (const scene::Scene& scene, const juce::Image& grain);
+    void drawSprites (const scene::Scene& scene);
+    void drawFrame (const scene::Scene& scene);
+
+    float pixelScale = 0.0f;
+    scene::Scene baseScene, frameScene;
+    juce::Image base;     // gradient, frame, the standing lights and the grain
+    juce::Image drifter;  // the light that drifts sideways, at its own size
+    juce::Image breather; // the light that breathes, at its fullest
+    juce::Image frame;    // the whole background for frameScene
+};
+
+} // namespace kelu

@@ -1,0 +1,214 @@
+// The panel's background and overlay layers, and the rules of its texts and meters.
+#include "PanelScene.h"
+
+#include "Look.h"
+
+namespace kelu::scene
+{
+
+namespace
+{
+    using colours::muted;
+    using colours::paper;
+    using J = juce::Justification;
+
+    struct Stops
+    {
+        juce::uint32 start, middle, end;
+    };
+
+    Stops backgroundStops (int palette)
+    {
+        switch (palette)
+        {
+            case 1: return { 0xff2a2c21, 0xff23251b, 0xff1a1c16 };
+            case 2: return { 0xff252c2b, 0xff1d2525, 0xff151c1d };
+            default: return { 0xff1c2b23, 0xff15241d, 0xff101b18 };
+        }
+    }
+
+    void rule (juce::Graphics& g, float y, float x0, float x1)
+    {
+        g.setColour (paper.withAlpha (0.055f));
+        g.drawHorizontalLine ((int) y, x0, x1);
+    }
+
+    // Three broad, faint strokes drifting across the knob's row.
+    void paintRibbons (juce::Graphics& g, const Scene& s, juce::Colour a)
+    {
+        const float amplitude = 18.0f + 32.0f * s.warmth;
+        const float alpha = 0.003f + 0.006f * s.warmth;
+        const float widths[] = { 74.0f, 56.0f, 38.0f };
+        const float alphas[] = { alpha, 0.82f * alpha, 0.64f * alpha };
+        for (int k = -1; k <= 1; ++k)
+        {
+            const float phase = 0.17f * (float) s.time + 0.18f * (float) (k + 1);
+            const float q = 0.8f * phase;
+            juce::Path ribbon;
+            ribbon.startNewSubPath (91.0f, 385.0f + 7.0f * (float) k + amplitude * std::sin (phase) + 20.0f * std::sin (q));
+            for (int i = 1; i <= 90; ++i)
+            {
+                const float u = (float) i / 90.0f, theta = juce::MathConstants<float>::pi * u;
+                ribbon.lineTo (91.0f + 858.0f * u, 385.0f + amplitude * std::sin (2.0f * theta + phase) + 20.0f * std::sin (theta + q)
+                                                       + (float) k * (7.0f + 3.0f * std::sin (theta)));
+            }
+            g.setColour (a.withAlpha (alphas[k + 1]));
+            g.strokePath (ribbon, juce::PathStrokeType (widths[k + 1], juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        }
+    }
+
+    // Two open elliptical rings around the knob, brightest toward the right.
+    void paintRings (juce::Graphics& g, const Scene& s, juce::Colour a)
+    {
+        const float w = s.warmth;
+        const float rotation = -0.08f + 0.02f * w * std::sin (0.15f * (float) s.time);
+        const std::pair<float, float> radii[] = { { 330.0f, 74.0f }, { 353.0f, 83.0f } };
+        for (int ring = 0; ring < 2; ++ring)
+        {
+            const float fade = ring == 0 ? 1.0f : 0.5f; // the outer ring at half the alpha
+            juce::ColourGradient light (a.withAlpha (0.0f), 160.0f, 386.0f, a.withAlpha (0.0f), 880.0f, 386.0f, false);
+            light.addColour (0.25, a.withAlpha (fade * (0.028f + 0.035f * w)));
+            light.addColour (0.55, a.withAlpha (fade * (0.01f + 0.02f * w)));
+            light.addColour (0.78, a.withAlpha (fade * (0.07f + 0.08f * w)));
+            // The arc leaves a gap of about 0.28 radian, just right of 6 o'clock.
+            juce::Path arc;
+            arc.addCentredArc (520.0f, 386.0f, radii[ring].first, radii[ring].second, rotation, 1.6650441f, 7.6654863f, true);
+            g.setGradientFill (light);
+            g.strokePath (arc, juce::PathStrokeType (0.7f));
+        }
+    }
+} // namespace
+
+juce::Colour Scene::base() const
+{
+    return palette == 1 ? juce::Colour (0xffbeb990) : palette == 2 ? juce::Colour (0xffaab9b6)
+                                                                   : colours::sage;
+}
+
+juce::Colour Scene::accent() const
+{
+    // Amber warms AMBER more than the other characters.
+    return base().interpolatedWith (colours::amber, (character == 1 ? 0.88f : 0.58f) * warmth);
+}
+
+void paintBase (juce::Graphics& g, const Scene& s)
+{
+    const auto stops = backgroundStops (s.palette);
+    juce::ColourGradient fill (juce::Colour (stops.start), 100.0f, 10.0f, juce::Colour (stops.end), 900.0f, 755.0f, false);
+    fill.addColour (0.48, juce::Colour (stops.middle));
+    g.setGradientFill (fill);
+    g.fillAll();
+
+    g.setColour (paper.withAlpha (0.035f));
+    g.drawRoundedRectangle (10.5f, 10.5f, 1040.0f - 21.0f, 760.0f - 21.0f, 24.0f, 0.7f);
+
+    paintKelu (g, { -70.0f, 78.0f, 730.0f, 650.0f }, s.base().withAlpha (0.035f));
+    paintKelu (g, { 380.0f, 120.0f, 800.0f, 630.0f }, s.accent().withAlpha (0.025f + 0.035f * s.warmth));
+}
+
+Light driftingLight (const Scene& s)
+{
+    const float w = s.warmth;
+    return { { 78.0f + 22.0f * w * std::sin (0.22f * (float) s.time), 232.0f, 884.0f, 302.0f }, s.accent().withAlpha (0.055f + 0.095f * w) };
+}
+
+Light breathingLight (const Scene& s)
+{
+    const float w = s.warmth;
+    return { { 251.0f, 258.0f, 538.0f, 234.0f },
+             s.accent().withAlpha (0.06f + 0.1f * w + 0.025f * w * (0.5f + 0.5f * std::sin (0.48f * (float) s.time))) };
+}
+
+void paintRibbonsRingsAndSmallLights (juce::Graphics& g, const Scene& s)
+{
+    const float w = s.warmth, t = (float) s.time;
+    const auto b = s.base(), a = s.accent();
+    if (! s.advanced)
+    {
+        paintRibbons (g, s, a);
+        paintRings (g, s, a);
+    }
+    paintKelu (g, { 710.0f + 13.0f * w * std::sin (0.25f * t), 364.0f, 140.0f, 50.0f }, a.withAlpha (0.04f + 0.12f * w));
+    paintKelu (g, { 171.0f, 326.0f, 105.0f, 84.0f }, b.withAlpha (0.025f + 0.04f * w));
+}
+
+void paintMoving (juce::Graphics& g, const Scene& s)
+{
+    for (const auto& light : { driftingLight (s), breathingLight (s) })
+        paintKelu (g, light.area, light.colour);
+    paintRibbonsRingsAndSmallLights (g, s);
+}
+
+void paintGrain (juce::Graphics& g, const juce::Image& grain)
+{
+    if (! grain.isValid())
+        return;
+    g.setOpacity (0.065f);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (grain, { 0.0f, 0.0f, 1040.0f, 760.0f }, juce::RectanglePlacement::stretchToFit);
+    g.setOpacity (1.0f);
+}
+
+void paintOverlay (juce::Graphics& g, const juce::Image& logo)
+{
+    if (logo.isValid())
+    {
+        g.setOpacity (0.85f);
+        g.drawImage (logo, { 61.0f, 26.0f, 185.0f, 48.0f }, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
+        g.setOpacity (1.0f);
+    }
+    rule (g, 91.0f, 61.0f, 979.0f);
+
+    g.setColour (paper);
+    g.setFont (titleFont (36.0f)); // the title keeps its size whatever the text scale
+    g.drawText ("KELU", juce::Rectangle<float> (60.0f, 112.0f, 250.0f, 49.0f), J::centredLeft, true);
+    text (g, "A LITTLE MORE ALIVE.", { 63.0f, 164.0f, 320.0f, 24.0f }, 10.5f, muted, J::centredLeft, 0.13f);
+    text (g, "LOOK", { 801.0f, 163.0f, 43.0f, 16.0f }, 8.0f, muted.withAlpha (0.65f), J::centredRight, 0.12f);
+
+    g.setColour (paper.withAlpha (0.05f));
+    g.drawRoundedRectangle ({ 666.5f, 34.5f, 252.0f, 36.0f }, 18.0f, 0.7f);
+    g.setColour (paper.withAlpha (0.09f)); // between the arrows and the preset name
+    g.drawVerticalLine (700, 45.0f, 60.0f);
+    g.drawVerticalLine (884, 45.0f, 60.0f);
+
+    rule (g, 678.0f, 62.0f, 978.0f);
+    text (g, "MIX", { 64.0f, 691.0f, 42.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
+    text (g, "OUTPUT", { 722.0f, 691.0f, 66.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
+    text (g, "TARNWICK AUDIO", { 409.0f, 731.0f, 222.0f, 16.0f }, 7.5f, muted.withAlpha (0.45f), J::centred, 0.18f);
+}
+
+juce::String statusWord (float v, bool bypassed)
+{
+    if (bypassed)
+        return "BYPASSED";
+    return v < 0.01f ? "CLEAN" : v < 0.4f ? "SOFTLY WARM"
+                             : v < 0.76f  ? "IN THE KELU"
+                                          : "FULL OF COLOUR";
+}
+
+juce::String loudnessText (float value, const juce::String& unit)
+{
+    if (std::abs (value) < 0.05f)
+        return juce::String::fromUTF8 ("\xe2\x80\x94");
+    return juce::String (value > 0.01f ? "+" : "-") + juce::String (std::abs (value), 1) + " " + unit;
+}
+
+float meterPosition (float level)
+{
+    if (! (level > 0.0f))
+        return 0.0f;
+    return juce::jlimit (0.0f, 1.0f, (juce::jmax (20.0f * std::log10 (level), -48.0f) + 48.0f) / 48.0f);
+}
+
+juce::String peakText (float peak)
+{
+    const float db = peak > 0.0f ? 20.0f * std::log10 (peak) : -1000.0f;
+    return db > -60.0f ? juce::String (db, 1) : juce::String::fromUTF8 ("\xe2\x80\x94");
+}
+
+juce::String reductionText (float x)
+{
+    return (x > 0.05f ? "-" : "") + juce::String (x < 0.05f ? 0.0f : x, 1) + " dB";
+}
+
+} // namespace kelu::scene
