@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "Cards.h"
@@ -56,6 +57,9 @@ private:
 
 public:
     static juce::String loudnessText (float value, const juce::String& unit);
+    float warmthPosition() const; // the knob's position 0..1, as the status word reads it
+    // The advanced page's reduction readout of the shown group: its label and dB, if any.
+    std::optional<std::pair<juce::String, float>> reductionReadout() const;
 
 private:
     float rawValue (const char* parameterId) const;

@@ -19,10 +19,36 @@ kelu::scene::Scene KeluAudioProcessorEditor::Content::currentScene() const
     kelu::scene::Scene s;
     s.palette = (int) rawValue ("palette");
     s.character = (int) rawValue ("character");
-    s.warmth = rawValue ("bypass") > 0.5f ? 0.0f : (float) warmthSlider.getValue() * 0.01f;
+    s.warmth = rawValue ("bypass") > 0.5f ? 0.0f : warmthPosition();
     s.time = visualTime;
     s.advanced = detailsShown;
     return s;
+}
+
+float KeluAudioProcessorEditor::Content::warmthPosition() const
+{
+    // In single precision, as the status word's thresholds are: 40 gives 0.39999998.
+    return (float) warmthSlider.getValue() * 0.01f;
+}
+
+std::optional<std::pair<juce::String, float>> KeluAudioProcessorEditor::Content::reductionReadout() const
+{
+    const auto& v = processor.visualData;
+    switch (detailsGroup)
+    {
+        case 1: return std::pair { juce::String ("GAIN REDUCTION"), juce::jmax (v.compReductionDb.load(), 0.0f) };
+        case 2:
+            return std::pair { juce::String ("MB REDUCTION"),
+                               juce::jmax (-juce::jmin (v.bandGainDb[0].load(), v.bandGainDb[1].load(), v.bandGainDb[2].load()), 0.0f) };
+        case 3:
+        {
+            float x = 0.0f;
+            for (const auto& cut : v.resCutDb)
+                x = juce::jmax (x, cut.load());
+            return std::pair { juce::String ("RES REDUCTION"), x };
+        }
+        default: return std::nullopt; // the hint alone
+    }
 }
 
 void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
@@ -41,31 +67,16 @@ void KeluAudioProcessorEditor::Content::paintPageRow (juce::Graphics& g, const k
     {
         text (g, "Click a value to type   /   Shift-drag for fine control", { 70.0f, 642.0f, 525.0f, 22.0f }, 9.5f,
               muted.withAlpha (0.8f), J::centredLeft);
-        const auto& v = processor.visualData;
-        float x = 0.0f;
-        const char* label = nullptr;
-        if (detailsGroup == 1)
-            label = "GAIN REDUCTION", x = juce::jmax (v.compReductionDb.load(), 0.0f);
-        else if (detailsGroup == 2)
-            label = "MB REDUCTION",
-            x = juce::jmax (-juce::jmin (v.bandGainDb[0].load(), v.bandGainDb[1].load(), v.bandGainDb[2].load()), 0.0f);
-        else if (detailsGroup == 3)
+        if (const auto readout = reductionReadout())
         {
-            label = "RES REDUCTION";
-            for (const auto& cut : v.resCutDb)
-                x = juce::jmax (x, cut.load());
-        }
-        if (label != nullptr)
-        {
-            text (g, label, { 649.0f, 642.0f, 189.0f, 22.0f }, 8.0f, muted, J::centredRight, 0.06f);
-            text (g, kelu::scene::reductionText (x), { 850.0f, 642.0f, 95.0f, 22.0f }, 11.0f, paper, J::centredRight);
+            text (g, readout->first, { 649.0f, 642.0f, 189.0f, 22.0f }, 8.0f, muted, J::centredRight, 0.06f);
+            text (g, kelu::scene::reductionText (readout->second), { 850.0f, 642.0f, 95.0f, 22.0f }, 11.0f, paper, J::centredRight);
         }
         return;
     }
 
     const bool bypassed = rawValue ("bypass") > 0.5f;
-    const float v = (float) warmthSlider.getValue() * 0.01f;
-    text (g, kelu::scene::statusWord (v, bypassed), { 385.0f, 531.0f, 270.0f, 17.0f }, 9.0f,
+    text (g, kelu::scene::statusWord (warmthPosition(), bypassed), { 385.0f, 531.0f, 270.0f, 17.0f }, 9.0f,
           accent.withAlpha (bypassed ? 0.45f : 0.75f), J::centred, 0.16f);
     text (g, "TONE", { 477.0f, 613.0f, 86.0f, 21.0f }, 9.0f, muted, J::centred, 0.16f);
 
