@@ -381,3 +381,63 @@ TEST_F (Panel, PaintedColoursAtFixedPoints)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a user types into a card's value box: a number sets it, garbage leaves it.
+TEST_F (Panel, TypedValuesReachTheParameter)
+{
+    auto& ui = content();
+    editor->showDetails (true);
+    const auto box = [&] (const char* id) {
+        for (auto& card : ui.detailCards)
+            if (card->id == id)
+                for (auto* child : card->slider.getChildren())
+                    if (auto* label = dynamic_cast<juce::Label*> (child))
+                        return label;
+        return (juce::Label*) nullptr;
+    };
+    const struct
+    {
+        const char* id;
+        const char* typed;
+        float expected;
+    } cases[] = {
+        { "midFreq", "2.5k", 2500.0f },
+        { "midFreq", "abc", 2500.0f },
+        { "midFreq", "999999", 5000.0f }, // clamped to the range
+        { "midGain", "-3,5 dB", -3.5f },
+        { "midGain", "", -3.5f },
+        { "drive", "40 %", 40.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto* label = box (c.id);
+        ASSERT_NE (label, nullptr) << c.id;
+        label->setText (c.typed, juce::sendNotificationSync);
+        EXPECT_NEAR (raw (c.id), c.expected, 0.01f) << c.id << " '" << c.typed << "'";
+    }
+}
+
+// The Drive Focus card names its ends only where the caption fits beside the title.
+TEST_F (Panel, DriveFocusCaptionOnlyWhereItFits)
+{
+    auto* card = content().groupComponents[0][1];
+    ASSERT_EQ (card->getName(), "driveFocus detail card");
+    const auto captionInk = [&] (int width) {
+        card->setSize (width, 64);
+        const auto image = card->createComponentSnapshot (card->getLocalBounds(), true, 1.0f);
+        const auto body = image.getPixelAt (width / 2, 3);
+        int inked = 0;
+        for (int x = width - 40; x < width - 14; ++x) // where the caption ends: "TAIL"
+            for (int y = 10; y < 22; ++y)
+                inked += image.getPixelAt (x, y).getAlpha() > body.getAlpha() + 40 ? 1 : 0; // the card is see-through
+        return inked;
+    };
+    EXPECT_GT (captionInk (292), 0);
+    EXPECT_GT (captionInk (150), 0) << "still fits";
+    EXPECT_EQ (captionInk (120), 0);
+}
+
+} // namespace

@@ -59,6 +59,7 @@ TEST (SnapshotTool, RefusesWhatItCannotTake)
         { "--group", "6" },
         { "--page", "side" },
         { "--text-size", "nan" },
+        { "--text-size", "1.8" },
         { "--preset", "No Such Sound" },
         { "--set", "warmth=500" },
         { "--set", "nothing=1" },

@@ -18,7 +18,8 @@ struct Options
 {
     juce::String out, page = "main", preset, audio;
     int group = 0;
-    float size = 1.0f, textSize = 1.0f;
+    float size = 1.0f;
+    std::optional<float> textSize; // the text scale itself; without it, a new user's text at that size
     double time = -1.0;
     bool demo = false;
     std::vector<std::pair<juce::String, juce::String>> sets;
@@ -26,7 +27,7 @@ struct Options
 
 const char* const usage =
     "usage: kelu-snapshot OUT.png [--page main|advanced] [--group 0..5] [--size 0.65..1.5]\n"
-    "                     [--text-size 0.9..1.5] [--preset NAME|INDEX] [--set id=value]...\n"
+    "                     [--text-size 0.8..1.7] [--preset NAME|INDEX] [--set id=value]...\n"
     "                     [--time SECONDS] [--demo | --audio FILE]\n";
 
 // A number within [min, max], or nothing.
@@ -72,10 +73,13 @@ std::variant<Options, juce::String> parse (const juce::StringArray& args)
         {
             const bool size = arg == "--size";
             const auto v = value();
-            const auto n = v ? numberIn (*v, size ? 0.65 : 0.9, 1.5) : std::nullopt;
+            const auto n = v ? numberIn (*v, size ? 0.65 : 0.8, size ? 1.5 : 1.7) : std::nullopt;
             if (! n)
-                return arg + (size ? " needs a number from 0.65 to 1.5" : " needs a number from 0.9 to 1.5");
-            (size ? o.size : o.textSize) = (float) *n;
+                return arg + (size ? " needs a number from 0.65 to 1.5" : " needs a number from 0.8 to 1.7");
+            if (size)
+                o.size = (float) *n;
+            else
+                o.textSize = (float) *n;
         }
         else if (arg == "--time")
         {
@@ -189,7 +193,15 @@ int run (const Options& o)
     }
 
     KeluAudioProcessorEditor editor (processor, [] { return 0.0; });
-    editor.applyUiScale ({ o.size, o.textSize, true }, false); // the reverse link as a user first has it
+    // A text scale asked for is shown as it is; otherwise the one a new user has at that size,
+    // with text growing as the interface shrinks.
+    if (o.textSize)
+    {
+        editor.applyUiScale ({ o.size, 1.0f, false }, false);
+        editor.getContent().setTextScale (*o.textSize);
+    }
+    else
+        editor.applyUiScale ({ o.size, 1.0f, true }, false);
     editor.showDetails (o.page == "advanced");
     editor.setDetailsGroup (o.group);
 
