@@ -54,8 +54,7 @@ std::optional<std::pair<juce::String, float>> KeluAudioProcessorEditor::Content:
 void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
     const kelu::ScopedPaintTextScale textScale (look.textScale);
-    backgroundLayers.paint (g, currentScene(), grain);
-    kelu::scene::paintOverlay (g, logo);
+    backgroundLayers.paint (g, currentScene(), grain, logo);
     paintPageRow (g, currentScene());
     paintBottomRow (g);
 }

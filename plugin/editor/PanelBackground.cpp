@@ -1,6 +1,7 @@
 // PanelBackground: the still part is drawn when the palette, character or Warmth changes; the
 // two large moving lights are kept as images and only placed; the ribbons, rings and small
-// lights are drawn again with every step of the animation.
+// lights, and the header and labels over them, are drawn again with every step of the
+// animation. A new pixel or text scale draws everything again.
 #include "PanelBackground.h"
 
 #include "Look.h"
@@ -31,15 +32,16 @@ namespace
     }
 } // namespace
 
-void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, const juce::Image& grain)
+void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, const juce::Image& grain, const juce::Image& logo)
 {
     auto s = wanted;
     s.time = steppedTime (s.time);
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (scale != pixelScale)
+    if (scale != pixelScale || paintTextScale != textScale)
     {
         pixelScale = scale;
+        textScale = paintTextScale;
         base = frame = {};
     }
     if (! base.isValid() || ! sameStill (s, baseScene))
@@ -52,7 +54,7 @@ void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, cons
     if (! frame.isValid() || ! (s == frameScene))
     {
         frameScene = s;
-        drawFrame (s);
+        drawFrame (s, logo);
     }
     place (g, frame, {}, pixelScale);
 }
@@ -91,7 +93,7 @@ void PanelBackground::drawSprites (const scene::Scene& s)
     }
 }
 
-void PanelBackground::drawFrame (const scene::Scene& s)
+void PanelBackground::drawFrame (const scene::Scene& s, const juce::Image& logo)
 {
     frame = base.createCopy();
     juce::Graphics g (frame);
@@ -106,6 +108,7 @@ void PanelBackground::drawFrame (const scene::Scene& s)
     place (g, breather, breath.area.getPosition(), pixelScale, full > 0.0f ? breath.colour.getFloatAlpha() / full : 0.0f);
 
     scene::paintRibbonsRingsAndSmallLights (g, s);
+    scene::paintOverlay (g, logo);
 }
 
 } // namespace kelu

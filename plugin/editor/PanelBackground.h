@@ -10,8 +10,9 @@ namespace kelu
 class PanelBackground
 {
 public:
-    // Paints the background of the scene, with the grain texture, into the whole layout space.
-    void paint (juce::Graphics& g, const scene::Scene& scene, const juce::Image& grain);
+    // Paints the background of the scene, with the grain texture and, over it, the header,
+    // rules, labels and logo, into the whole layout space.
+    void paint (juce::Graphics& g, const scene::Scene& scene, const juce::Image& grain, const juce::Image& logo);
 
     // The animation time the background is drawn at: steps of 1/6 s. Its fastest light drifts
     // about 5 units a second and its ribbons, at a few thousandths of alpha, about 11: a step
@@ -21,14 +22,14 @@ public:
 private:
     void drawBase (const scene::Scene& scene, const juce::Image& grain);
     void drawSprites (const scene::Scene& scene);
-    void drawFrame (const scene::Scene& scene);
+    void drawFrame (const scene::Scene& scene, const juce::Image& logo);
 
-    float pixelScale = 0.0f;
+    float pixelScale = 0.0f, textScale = 0.0f;
     scene::Scene baseScene, frameScene;
     juce::Image base;     // gradient, frame, the standing lights and the grain
     juce::Image drifter;  // the light that drifts sideways, at its own size
     juce::Image breather; // the light that breathes, at its fullest
-    juce::Image frame;    // the whole background for frameScene
+    juce::Image frame;    // the whole background for frameScene, with the overlay
 };
 
 } // namespace kelu
