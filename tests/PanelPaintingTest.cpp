@@ -77,6 +77,29 @@ TEST_F (PanelPainting, MeterScaleAndReadouts)
 
     for (const auto& [x, readout] : { std::pair { 0.0f, "0.0 dB" }, { 0.04f, "0.0 dB" }, { 3.24f, "-3.2 dB" } })
         EXPECT_EQ (scene::reductionText (x), readout) << x;
+    EXPECT_EQ (scene::peakText (0.999f), "0.0") << "never -0.0";
+    EXPECT_EQ (scene::peakText (std::numeric_limits<float>::infinity()), dash);
+}
+
+// Values that are not numbers never reach the readouts.
+TEST_F (PanelPainting, ReadoutsStayFiniteWhateverThePublishedValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto& meters = processor.meterValues;
+    meters.loudnessDeltaDb = 2.0f;
+    content().refresh();
+    for (const float bad : { nan, inf, -inf })
+    {
+        meters.loudnessDeltaDb = bad;
+        meters.outputPeak = bad;
+        processor.visualData.compReductionDb = bad;
+        content().refresh();
+        EXPECT_TRUE (std::isfinite (content().smoothedLoudnessDiff) && content().smoothedLoudnessDiff > 0.0f) << bad;
+        EXPECT_TRUE (std::isfinite (content().meterHold[1])) << bad;
+        editor->showDetails (true);
+        editor->setDetailsGroup (1);
+        EXPECT_EQ (content().reductionReadout()->second, 0.0f) << bad;
+    }
 }
 
 // IMPACT takes the room left of x = 716 and shrinks its text, never below half size.
@@ -123,11 +146,12 @@ TEST_F (PanelPainting, ReductionReadoutOnlyForDynamicsGroups)
 
 TEST_F (PanelPainting, ColoursAtFixedPoints)
 {
-    // The background gradient starts at (100, 10) in each palette's first colour.
+    // The background gradient starts at (100, 10) in each palette's first colour, and keeps it
+    // above that point (probed clear of the frame's outline).
     for (const auto& [palette, start] : { std::pair { 0, 0xff1c2b23u }, { 1, 0xff2a2c21u }, { 2, 0xff252c2bu } })
     {
         set ("palette", (float) palette);
-        EXPECT_TRUE (near (picture().getPixelAt (100, 10), juce::Colour (start), 3)) << palette;
+        EXPECT_TRUE (near (picture().getPixelAt (100, 4), juce::Colour (start), 3)) << palette;
     }
     set ("palette", 0.0f);
 

@@ -94,13 +94,16 @@ juce::String cardValueText (double v, const juce::String& unit, bool signedPerce
 std::optional<double> parseCardValue (const juce::String& typed, const juce::String& unit)
 {
     auto t = typed.trim();
-    // A comma before exactly three digits groups thousands ("1,200 Hz"); any other comma is a
-    // decimal point, as many keyboards type it ("4,5 dB").
+    // A comma between a whole number that does not start with 0 and exactly three digits groups
+    // thousands ("1,200 Hz"); any other comma is a decimal point, as many keyboards type it
+    // ("4,5 dB", "0,125").
     const int comma = t.indexOfChar (',');
     if (comma >= 0)
     {
+        const auto whole = t.substring (0, comma).trimCharactersAtStart ("+-");
         const auto after = t.substring (comma + 1);
-        const bool thousands = after.initialSectionContainingOnly ("0123456789").length() == 3;
+        const bool thousands = after.initialSectionContainingOnly ("0123456789").length() == 3 && whole.isNotEmpty()
+                               && whole.containsOnly ("0123456789") && ! whole.startsWithChar ('0');
         t = thousands ? t.removeCharacters (",") : t.replaceCharacter (',', '.');
     }
     // A number must start the text, after one sign at most; otherwise the value stays.

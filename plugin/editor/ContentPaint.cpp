@@ -12,6 +12,9 @@ using kelu::text;
 using kelu::colours::muted;
 using kelu::colours::paper;
 using J = juce::Justification;
+
+// A reduction as the readout shows it: never negative, and 0 for what is not a number.
+float positive (float x) { return x > 0.0f && std::isfinite (x) ? x : 0.0f; }
 } // namespace
 
 kelu::scene::Scene KeluAudioProcessorEditor::Content::currentScene() const
@@ -36,15 +39,15 @@ std::optional<std::pair<juce::String, float>> KeluAudioProcessorEditor::Content:
     const auto& v = processor.visualData;
     switch (detailsGroup)
     {
-        case 1: return std::pair { juce::String ("GAIN REDUCTION"), juce::jmax (v.compReductionDb.load(), 0.0f) };
+        case 1: return std::pair { juce::String ("GAIN REDUCTION"), positive (v.compReductionDb.load()) };
         case 2:
             return std::pair { juce::String ("MB REDUCTION"),
-                               juce::jmax (-juce::jmin (v.bandGainDb[0].load(), v.bandGainDb[1].load(), v.bandGainDb[2].load()), 0.0f) };
+                               positive (-juce::jmin (v.bandGainDb[0].load(), v.bandGainDb[1].load(), v.bandGainDb[2].load())) };
         case 3:
         {
             float x = 0.0f;
             for (const auto& cut : v.resCutDb)
-                x = juce::jmax (x, cut.load());
+                x = juce::jmax (x, positive (cut.load()));
             return std::pair { juce::String ("RES REDUCTION"), x };
         }
         default: return std::nullopt; // the hint alone

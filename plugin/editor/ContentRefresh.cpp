@@ -8,8 +8,13 @@ void KeluAudioProcessorEditor::Content::refresh()
 {
     const auto& meters = processor.meterValues;
     // A quarter of the way per tick: at 24 Hz the readouts settle in about a third of a second.
-    smoothedLoudnessDiff += (meters.loudnessDeltaDb.load() - smoothedLoudnessDiff) * 0.25f;
-    smoothedGainMatch += (meters.gainMatchDb.load() - smoothedGainMatch) * 0.25f;
+    // A value that is not a number never enters the smoothing, where it would stay.
+    const auto smooth = [] (float& smoothed, float value) {
+        if (std::isfinite (value))
+            smoothed += (value - smoothed) * 0.25f;
+    };
+    smooth (smoothedLoudnessDiff, meters.loudnessDeltaDb.load());
+    smooth (smoothedGainMatch, meters.gainMatchDb.load());
 
     safetyButton.setButtonText (rawValue ("safety") > 0.5f ? "SAFETY ON" : "SAFETY OFF");
 
@@ -37,9 +42,11 @@ void KeluAudioProcessorEditor::Content::refresh()
                                                                   "A"));
 
     // A rising level shows at once; a falling one decays by 0.94 a tick (about -0.54 dB).
-    const float levels[] = { meters.inputPeak.load(), meters.outputPeak.load() };
-    for (size_t i = 0; i < meterHold.size(); ++i)
-        meterHold[i] = meterHold[i] > levels[i] ? meterHold[i] * 0.94f : levels[i];
+    for (const auto& [held, published] : { std::pair { &meterHold[0], &meters.inputPeak }, { &meterHold[1], &meters.outputPeak } })
+    {
+        const float level = published->load();
+        *held = *held > level || ! std::isfinite (level) ? *held * 0.94f : level;
+    }
 
     if (detailsShown)
     {

@@ -13,8 +13,9 @@ namespace
 {
     juce::Image imageAt (juce::Image::PixelFormat format, juce::Rectangle<float> area, float pixelScale)
     {
-        return { format, juce::jmax (1, juce::roundToInt (area.getWidth() * pixelScale)),
-                 juce::jmax (1, juce::roundToInt (area.getHeight() * pixelScale)), format == juce::Image::ARGB };
+        // Whole pixels, rounded up: the last partial row and column are covered too.
+        return { format, juce::jmax (1, (int) std::ceil (area.getWidth() * pixelScale)),
+                 juce::jmax (1, (int) std::ceil (area.getHeight() * pixelScale)), format == juce::Image::ARGB };
     }
 
     // Draws an image made at the pixel scale at a place in layout units, as a plain copy.

@@ -70,7 +70,7 @@ namespace
             light.addColour (0.25, a.withAlpha (fade * (0.028f + 0.035f * w)));
             light.addColour (0.55, a.withAlpha (fade * (0.01f + 0.02f * w)));
             light.addColour (0.78, a.withAlpha (fade * (0.07f + 0.08f * w)));
-            // The arc leaves a gap of about 0.28 radian, just right of 6 o'clock.
+            // The arc leaves a gap of about 0.28 radian at its right end, near 3 o'clock.
             juce::Path arc;
             arc.addCentredArc (520.0f, 386.0f, radii[ring].first, radii[ring].second, rotation, 1.6650441f, 7.6654863f, true);
             g.setGradientFill (light);
@@ -130,13 +130,6 @@ void paintRibbonsRingsAndSmallLights (juce::Graphics& g, const Scene& s)
     }
     paintKelu (g, { 710.0f + 13.0f * w * std::sin (0.25f * t), 364.0f, 140.0f, 50.0f }, a.withAlpha (0.04f + 0.12f * w));
     paintKelu (g, { 171.0f, 326.0f, 105.0f, 84.0f }, b.withAlpha (0.025f + 0.04f * w));
-}
-
-void paintMoving (juce::Graphics& g, const Scene& s)
-{
-    for (const auto& light : { driftingLight (s), breathingLight (s) })
-        paintKelu (g, light.area, light.colour);
-    paintRibbonsRingsAndSmallLights (g, s);
 }
 
 void paintGrain (juce::Graphics& g, const juce::Image& grain)
@@ -202,8 +195,10 @@ float meterPosition (float level)
 
 juce::String peakText (float peak)
 {
-    const float db = peak > 0.0f ? 20.0f * std::log10 (peak) : -1000.0f;
-    return db > -60.0f ? juce::String (db, 1) : juce::String::fromUTF8 ("\xe2\x80\x94");
+    const float db = peak > 0.0f && std::isfinite (peak) ? 20.0f * std::log10 (peak) : -1000.0f;
+    if (! (db > -60.0f))
+        return juce::String::fromUTF8 ("\xe2\x80\x94");
+    return juce::String (std::abs (db) < 0.05f ? 0.0f : db, 1); // never "-0.0"
 }
 
 juce::String reductionText (float x)

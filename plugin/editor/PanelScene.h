@@ -25,12 +25,11 @@ struct Scene
 };
 
 // The background, bottom up: the palette's gradient, the frame and the two broad lights that
-// stand still (paintBase); the lights that drift and breathe with the animation time and, on
-// the main page, the ribbons and rings (paintMoving); the grain texture over all (paintGrain).
+// stand still (paintBase); the two large lights that drift and breathe with the animation
+// time, then, on the main page, the ribbons and rings, and the two small lights
+// (paintRibbonsRingsAndSmallLights); the grain texture (paintGrain).
 void paintBase (juce::Graphics& g, const Scene& scene);
-void paintMoving (juce::Graphics& g, const Scene& scene);
 
-// paintMoving in parts: its first two lights (one drifts sideways, one breathes), then the rest.
 struct Light
 {
     juce::Rectangle<float> area;
