@@ -135,8 +135,20 @@ void ModuleScope::paintScope (juce::Graphics& g)
     text (g, heading (group), { box.getX() + 16.0f, box.getY() + 5.0f, 0.6f * inner, 17.0f }, 8.5f, colours::muted,
           juce::Justification::centredLeft, 0.14f);
     const auto warmth = juce::roundToInt (raw (processor, "warmth", 0.0f));
+    const auto accent = accentColour();
     text (g, "WARMTH  " + juce::String (warmth) + "%", { box.getX() + 16.0f + 0.6f * inner, box.getY() + 5.0f, 0.4f * inner, 17.0f },
-          9.0f, accentColour().withAlpha (0.85f), juce::Justification::centredRight, 0.1f);
+          9.0f, accent.withAlpha (0.85f), juce::Justification::centredRight, 0.1f);
+
+    const juce::Rectangle<float> plot { box.getX() + 18.0f, box.getY() + 30.0f, box.getWidth() - 36.0f, box.getHeight() - 44.0f };
+    switch (group)
+    {
+        case 0: drawDrive (g, plot, accent); break;
+        case 1: drawComp (g, plot, accent); break;
+        case 2: drawMultiband (g, plot, accent); break;
+        case 3: drawClarity (g, plot, accent); break;
+        case 4: drawStereo (g, plot, accent); break;
+        default: drawMod (g, plot, accent); break; // any other group, as the heading's clamp does not
+    }
 }
 
 void ModuleScope::paintFrame (juce::Graphics& g, juce::Rectangle<float> box)

@@ -37,6 +37,12 @@ public:
 private:
     void paintScope (juce::Graphics&);
     void paintFrame (juce::Graphics&, juce::Rectangle<float> box);
+    void drawDrive (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
+    void drawComp (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
+    void drawMultiband (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
+    void drawClarity (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
+    void drawStereo (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
+    void drawMod (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
 
     juce::Image frame; // the frame at the pixel scale of the last paint
     KeluAudioProcessor& processor;

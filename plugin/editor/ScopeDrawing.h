@@ -1,0 +1,82 @@
+// What the module scope's pictures share: grid lines, dashed lines, history traces, and the
+// colours and text rules they draw with.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "Look.h"
+
+namespace kelu::scopedraw
+{
+
+using J = juce::Justification;
+
+inline void hLine (juce::Graphics& g, float y, float x0, float x1, juce::Colour c, float width = 1.0f)
+{
+    g.setColour (c);
+    g.drawLine (x0, y, x1, y, width);
+}
+
+inline void vLine (juce::Graphics& g, float x, float y0, float y1, juce::Colour c, float width = 1.0f)
+{
+    g.setColour (c);
+    g.drawLine (x, y0, x, y1, width);
+}
+
+// A horizontal dashed line: dashes `dash` long every `every`, from x0 to x1.
+inline void dashedLine (juce::Graphics& g, float y, float x0, float x1, float dash, float every, juce::Colour c)
+{
+    g.setColour (c);
+    for (float x = x0; x < x1; x += every)
+        g.drawLine (x, y, juce::jmin (x + dash, x1), y, 1.0f);
+}
+
+inline void disc (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour c)
+{
+    g.setColour (c);
+    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+}
+
+// A finite value within [lo, hi]; lo for what is not a number.
+inline float finite (float v, float lo, float hi) { return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo; }
+
+// A history across a width: point i at x0 + i / 119 of it, its value (with a slight living
+// wobble unless asked without) mapped to y.
+template <size_t N>
+juce::Path historyTrace (const std::array<float, N>& history, float x0, float width, const std::function<float (float)>& toY,
+                         bool wobble = true)
+{
+    juce::Path path;
+    for (size_t i = 0; i < N; ++i)
+    {
+        const float v = history[i] * (wobble ? 1.0f + 0.04f * std::sin (0.4f * (float) i) : 1.0f);
+        const juce::Point<float> p { x0 + (float) i / (float) (N - 1) * width, toY (std::isfinite (v) ? v : 0.0f) };
+        if (i == 0)
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+    return path;
+}
+
+// The path closed down (or up) to a horizontal line, for filling the area it bounds.
+inline juce::Path closedTo (juce::Path path, float y, float x0, float x1)
+{
+    path.lineTo (x1, y);
+    path.lineTo (x0, y);
+    path.closeSubPath();
+    return path;
+}
+
+// A route's depth as the Mod picture writes it: "0" below 1 in magnitude, else rounded and
+// signed when positive.
+inline juce::String depthText (float depth)
+{
+    if (! (std::abs (depth) >= 1.0f))
+        return "0";
+    const int rounded = juce::roundToInt (depth);
+    return (rounded > 0 ? "+" : "") + juce::String (rounded);
+}
+
+} // namespace kelu::scopedraw
