@@ -1,4 +1,5 @@
-// What one tick of the editor's 24 Hz timer costs on the message thread, on each page at two sizes.
+// What one tick of the editor's 24 Hz timer costs on the message thread, on the MAIN page and
+// with each module group of the ADVANCED page, at two sizes.
 //
 // A tick is what the timer does (animation time, refresh, repaint) followed by the repaint
 // itself: the whole window painted at its pixel size into an opaque image, as the window's
@@ -30,7 +31,7 @@ double processCpuSeconds()
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
-void editorTick (benchmark::State& state, float scale, bool advanced)
+void editorTick (benchmark::State& state, float scale, int group) // group -1: the MAIN page
 {
     KeluAudioProcessor::persistUiDefaults = false; // the user's settings file stays untouched
     KeluAudioProcessor processor;
@@ -41,7 +42,8 @@ void editorTick (benchmark::State& state, float scale, bool advanced)
     kelu::UiSettings settings;
     settings.scale = scale;
     editor.applyUiScale (settings, false);
-    editor.showDetails (advanced);
+    editor.showDetails (group >= 0);
+    editor.setDetailsGroup (juce::jmax (group, 0));
     auto& content = editor.getContent();
 
     // The audio a host plays between two ticks: 2000 samples, in whole blocks.
@@ -102,11 +104,12 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    for (const bool advanced : { false, true })
+    for (int group = -1; group < 6; ++group)
         for (const float scale : { 1.0f, 1.5f })
         {
-            const auto name = std::string ("EditorTick/") + (advanced ? "advanced" : "main") + (scale == 1.0f ? "/scale:1.0" : "/scale:1.5");
-            benchmark::RegisterBenchmark (name.c_str(), editorTick, scale, advanced)->Unit (benchmark::kMillisecond);
+            const auto page = group < 0 ? std::string ("main") : "advanced/group:" + std::to_string (group);
+            const auto name = "EditorTick/" + page + (scale == 1.0f ? "/scale:1.0" : "/scale:1.5");
+            benchmark::RegisterBenchmark (name.c_str(), editorTick, scale, group)->Unit (benchmark::kMillisecond);
         }
 
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,8 @@
-// The audio thread allocates nothing while the editor is open: one thread processes blocks and
-// automates parameters under the allocation counter while the message thread ticks, refreshes
-// and paints the editor on both pages.
+// The audio thread allocates nothing while the editor is open, and what it publishes reaches the
+// pictures whole: one thread processes blocks and automates parameters under the allocation
+// counter while the message thread ticks, refreshes and paints the editor on both pages and
+// every module group, checking that the scope's histories hold only finite values in range.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -48,16 +50,24 @@ TEST (EditorRealtime, AudioBlocksDoNotAllocateWhileTheEditorPaints)
     });
 
     auto& content = editor->getContent();
-    for (int tick = 0; tick < 120; ++tick)
+    const auto inRange = [] (const auto& history, float lo, float hi) {
+        return std::all_of (history.begin(), history.end(), [=] (float v) { return std::isfinite (v) && v >= lo && v <= hi; });
+    };
+    for (int tick = 0; tick < 168; ++tick) // seven seconds at 24 Hz: MAIN, then each group
     {
-        if (tick % 40 == 0)
+        if (tick % 24 == 0)
         {
-            editor->showDetails (tick >= 40);
-            editor->setDetailsGroup (tick / 40);
+            editor->showDetails (tick >= 24);
+            editor->setDetailsGroup (tick / 24 - 1);
         }
         now += 1000.0 / 24.0;
         editor->timerCallback();
         content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+
+        const auto& scope = *content.scope;
+        ASSERT_TRUE (inRange (scope.inputHistoryDb, -60.0f, 40.0f) && inRange (scope.outputHistoryDb, -60.0f, 40.0f)) << tick;
+        ASSERT_TRUE (inRange (scope.envelopeHistory, 0.0f, 1.0f) && inRange (scope.reductionHistoryDb, 0.0f, 200.0f)) << tick;
+        ASSERT_TRUE (inRange (scope.smoothedBandGainDb, -100.0f, 100.0f)) << tick;
     }
     done = true;
     audio.join();

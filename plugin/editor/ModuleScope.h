@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "KeluDSP.h"
+
 class KeluAudioProcessor;
 
 namespace kelu
@@ -27,6 +29,13 @@ public:
     static const juce::StringArray& lfoShapeNames();
     static const juce::StringArray& targetNames();
     static juce::String heading (int group);
+
+    // The input range the Drive picture shows: up to where the curve bends (0.06 to 1).
+    static float transferRange (const Parameters& p);
+    // A modulator counts as active above 0.01 % of depth.
+    static bool modulatorActive (float depthPercent) { return std::abs (depthPercent) > 0.01f; }
+    // The hiss dots for a Tape Hiss amount: 1 to 60.
+    static int hissDots (float noise) { return juce::jmin ((int) std::floor (0.6f * juce::jmax (noise, 0.0f)), 59) + 1; }
 
     int group = 0;
     double time = 0.0;

@@ -26,6 +26,25 @@ namespace
     };
 } // namespace
 
+float ModuleScope::transferRange (const Parameters& p)
+{
+    // The input range that shows the curve's bend: 1.7 times the first input, on a log scale
+    // from 0.01 to 1, whose output reaches 92 % of the output at 1.
+    const auto transfer = [&p] (float v) { return Engine::saturationTransfer (p, v); };
+    const float r = 0.92f * std::abs (transfer (1.0f));
+    float m = 1.0f;
+    for (int i = 0; i <= 60; ++i)
+    {
+        const float step = 0.01f * std::pow (100.0f, (float) i / 60.0f);
+        if (std::abs (transfer (step)) >= r)
+        {
+            m = step;
+            break;
+        }
+    }
+    return std::isfinite (m) ? juce::jlimit (0.06f, 1.0f, 1.7f * m) : 1.0f;
+}
+
 void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
     const auto p = uiParameters (processor);
@@ -41,20 +60,8 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
     g.setColour (paper.withAlpha (0.08f));
     g.drawLine (x, y + h, x + wl, y, 1.0f);
 
-    // The input range that shows the curve's bend: up to where it reaches 92 % of its output at 1.
     const auto transfer = [&p] (float v) { return Engine::saturationTransfer (p, v); };
-    const float r = 0.92f * std::abs (transfer (1.0f));
-    float m = 1.0f;
-    for (int i = 0; i <= 60; ++i)
-    {
-        const float step = 0.01f * std::pow (100.0f, (float) i / 60.0f);
-        if (std::abs (transfer (step)) >= r)
-        {
-            m = step;
-            break;
-        }
-    }
-    const float xmax = juce::jlimit (0.06f, 1.0f, 1.7f * m);
+    const float xmax = transferRange (p);
     const float k = 1.0f / juce::jmax (std::abs (transfer (-xmax)), std::abs (transfer (xmax)), 0.001f);
     const auto curvePoint = [&] (float s) {
         return juce::Point<float> { x + (s + 1.0f) / 2.0f * wl, y + h - h * (finite (k * transfer (xmax * s), -1.0f, 1.0f) + 1.0f) / 2.0f };

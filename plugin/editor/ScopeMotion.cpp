@@ -180,7 +180,7 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
     // New dots ten times a second of animation time.
     const auto tenths = (uint32_t) (int64_t) std::llround (10.0 * time);
     juce::Random random ((juce::int64) (0x9E3779B9u ^ (uint32_t) (tenths * 0x9E3779B1u)));
-    const int dots = juce::jmin ((int) std::floor (0.6f * juce::jmax (p.noise, 0.0f)), 59) + 1;
+    const int dots = hissDots (p.noise);
     for (int j = 0; j < dots; ++j)
     {
         const float u = random.nextFloat(), vv = random.nextFloat();
@@ -211,7 +211,7 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
     // The LFO's shape at its depth and direction, with the playhead where it is now.
     const float depth = p.lfoDepth * 0.01f, sign = depth < 0.0f ? -1.0f : 1.0f;
     const float amplitude = juce::jmin (std::abs (depth), 1.0f) * h * 0.36f;
-    const bool lfoActive = std::abs (p.lfoDepth) > 0.01f;
+    const bool lfoActive = modulatorActive (p.lfoDepth);
     juce::Path shape;
     for (int j = 0; j <= 64; ++j)
     {
@@ -244,7 +244,7 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
         text (g, "OFF", { x + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, label, J::centred, 0.12f);
 
     // The envelope over the last five seconds, and the level its sensitivity starts at.
-    const bool envActive = std::abs (p.envDepth) > 0.01f;
+    const bool envActive = modulatorActive (p.envDepth);
     const auto envY = [=] (float e) { return yb - juce::jlimit (0.0f, 1.0f, e) * h; };
     const auto envelope = historyTrace (envelopeHistory, xe, pw, envY, false);
     g.setColour (c.withAlpha (envActive ? 0.13f : 0.05f));
