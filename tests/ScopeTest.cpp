@@ -16,11 +16,6 @@ protected:
     void SetUp() override { KeluAudioProcessor::persistUiDefaults = false; }
     void TearDown() override { KeluAudioProcessor::persistUiDefaults = true; }
 
-    void set (const char* id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
     // The scope alone, at its size for a group of two card rows.
     juce::Image picture (int group, double time)
     {
@@ -66,6 +61,11 @@ TEST_F (Scope, HistoriesArePrimedThenShifted)
     v.bandGainDb[1] = -10.0f;
     scope.tick();
     EXPECT_NEAR (scope.smoothedBandGainDb[1], -3.5f, 1e-5f) << "0.35 of the way per tick";
+    v.bandGainDb[1] = std::numeric_limits<float>::quiet_NaN();
+    scope.tick();
+    v.bandGainDb[1] = -10.0f;
+    scope.tick();
+    EXPECT_NEAR (scope.smoothedBandGainDb[1], -5.775f, 1e-4f) << "a value that is not a number is skipped";
 }
 
 TEST_F (Scope, DriveRangeFollowsTheCurvesBend)
@@ -111,7 +111,7 @@ TEST_F (Scope, ResonanceMarkersOnlyForRealCuts)
     for (const auto& [cut, marked] : { std::pair { 0.5f, false }, { 0.6f, true }, { 6.0f, true } })
     {
         v.resCutDb[2] = cut;
-        EXPECT_EQ (! same (picture (3, 1.0), picture (3, 2.2), { 0, 0, 906, 226 }), marked) << cut;
+        EXPECT_EQ (! same (picture (3, 0.53), picture (3, 1.59), { 0, 0, 906, 226 }), marked) << cut; // its pulse at full, then at rest
     }
 }
 

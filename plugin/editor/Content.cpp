@@ -125,6 +125,13 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (
 
 KeluAudioProcessorEditor::Content::~Content()
 {
+    // A menu or the save dialog still open answers "dismissed", which changes nothing.
+    juce::PopupMenu::dismissAllActiveMenus();
+    if (auto* dialog = saveDialog.getComponent())
+    {
+        dialog->setLookAndFeel (nullptr);
+        dialog->exitModalState (0);
+    }
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
     removeMouseListener (this);

@@ -33,11 +33,20 @@ public:
     void selectGroup (int group);
     void resetScopeHistory() { scope->historyPrimed = false; }
 
-    // The preset row's and the gear's actions.
+    // The preset row's and the gear's actions. The menus are built by presetMenu and
+    // interfaceMenu and answered by the handlers (the user preset items index into `files`,
+    // the list as it was when the menu opened).
     void selectPreset (int delta);
     void showPresets();
     void askPresetName();
     void showInterfaceMenu();
+    juce::PopupMenu presetMenu (const juce::Array<juce::File>& files) const;
+    void handlePresetMenuResult (int result, const juce::Array<juce::File>& files);
+    juce::String defaultPresetName() const;
+    void handleSaveDialogResult (int result, const juce::String& name);
+    juce::PopupMenu interfaceMenu() const;
+    void handleInterfaceMenuResult (int result);
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog; // while the save dialog is open
 
     std::function<void (const kelu::UiSettings&)> onUiSettingsChanged;
 

@@ -1,81 +1,219 @@
-// The preset row's and the gear's menus. Every menu opens asynchronously and its result
-// arrives later on the message thread, guarded against a content that has gone meanwhile.
+// The preset row's arrows and menu, the save dialog and the gear's interface menu. Menus and
+// the dialog open asynchronously; their answers arrive later on the message thread and are
+// ignored when the content has gone meanwhile.
 #include "Content.h"
 
 #include "PluginProcessor.h"
 
+namespace
+{
+// The factory categories in menu order, then any other a preset names, in preset order.
+juce::StringArray categoryOrder()
+{
+    juce::StringArray order { "Colour", "Synth", "Bass", "Drums", "Vocal", "Mixing", "Mastering", "Dynamics", "Motion", "Utility" };
+    const int n = KeluAudioProcessor::presetNames().size();
+    for (int i = 0; i < n; ++i)
+        order.addIfNotAlreadyThere (KeluAudioProcessor::presetCategory (i)); // case-sensitive
+    return order;
+}
+
+juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
+
+constexpr int userBase = 1000;
+constexpr int saveItem = 2001, saveAsItem = 2002, deleteItem = 2003, folderItem = 2004;
+} // namespace
+
 void KeluAudioProcessorEditor::Content::selectPreset (int delta)
 {
-    // Steps through the factory presets, wrapping at both ends.
-    const int count = KeluAudioProcessor::presetNames().size();
-    if (count <= 0)
+    processor.beginUndoStep(); // the preset change is a step of its own
+    const auto files = KeluAudioProcessor::userPresetFiles();
+    if (processor.isUserPresetActive() && ! files.isEmpty())
+    {
+        // Within the user presets, from the file named as the current one (the last such), or
+        // from the first when none is.
+        const int n = files.size();
+        int current = 0;
+        for (int j = 0; j < n; ++j)
+            if (files[j].getFileNameWithoutExtension() == processor.currentPresetName())
+                current = j;
+        processor.loadUserPreset (files[((delta + current) % n + n) % n]);
+    }
+    else if (const int n = KeluAudioProcessor::presetNames().size(); n > 0)
+        processor.applyPreset (((delta + processor.getCurrentProgram()) % n + n) % n);
+    refresh();
+    repaint();
+}
+
+juce::PopupMenu KeluAudioProcessorEditor::Content::presetMenu (const juce::Array<juce::File>& files) const
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (const_cast<kelu::KeluLook*> (&look));
+    const bool userActive = processor.isUserPresetActive();
+    const auto current = processor.currentPresetName();
+    const int program = processor.getCurrentProgram();
+    const auto names = KeluAudioProcessor::presetNames();
+
+    menu.addSectionHeader ("FACTORY");
+    for (const auto& category : categoryOrder())
+    {
+        juce::PopupMenu sub;
+        bool ticked = false;
+        for (int i = 0; i < names.size(); ++i)
+            if (KeluAudioProcessor::presetCategory (i) == category)
+            {
+                const bool tick = ! userActive && i == program;
+                ticked = ticked || tick;
+                sub.addItem (i + 1, names[i], true, tick);
+            }
+        if (sub.getNumItems() > 0)
+            menu.addSubMenu (category, sub, true, nullptr, ticked);
+    }
+
+    menu.addSectionHeader ("USER");
+    if (files.isEmpty())
+        menu.addItem (-1, "No user presets yet", false, false);
+    else
+    {
+        juce::PopupMenu mine;
+        bool ticked = false;
+        for (int j = 0; j < files.size(); ++j)
+        {
+            const auto name = files[j].getFileNameWithoutExtension();
+            const bool tick = userActive && name == current;
+            ticked = ticked || tick;
+            mine.addItem (userBase + j, name, true, tick);
+        }
+        menu.addSubMenu ("My Presets", mine, true, nullptr, ticked);
+    }
+    menu.addSeparator();
+    if (userActive)
+        menu.addItem (saveItem, "Save " + quoted (current), processor.isPresetModified());
+    menu.addItem (saveAsItem, "Save As...");
+    if (userActive)
+        menu.addItem (deleteItem, "Delete " + quoted (current));
+    menu.addItem (folderItem, "Show Preset Folder");
+    return menu;
+}
+
+void KeluAudioProcessorEditor::Content::handlePresetMenuResult (int result, const juce::Array<juce::File>& files)
+{
+    if (result <= 0) // dismissed, or the placeholder
         return;
-    const int current = juce::jmax (0, processor.getCurrentProgram());
-    processor.applyPreset (((current + delta) % count + count) % count);
+    const int factory = KeluAudioProcessor::presetNames().size();
+    if (result <= factory)
+        processor.applyPreset (result - 1);
+    else if (result >= userBase && result < userBase + files.size())
+        processor.loadUserPreset (files[result - userBase]);
+    else if (result == saveItem)
+        processor.saveUserPreset (processor.currentPresetName());
+    else if (result == saveAsItem)
+        return askPresetName();
+    else if (result == deleteItem)
+        processor.deleteUserPreset (KeluAudioProcessor::userPresetFolder().getChildFile (processor.currentPresetName() + ".kelupreset"));
+    else if (result == folderItem)
+    {
+        const auto folder = KeluAudioProcessor::userPresetFolder();
+        folder.createDirectory();
+        folder.startAsProcess();
+    }
     refresh();
     repaint();
 }
 
 void KeluAudioProcessorEditor::Content::showPresets()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&look);
-    const auto names = KeluAudioProcessor::presetNames();
-    const int current = processor.getCurrentProgram();
-    for (int i = 0; i < names.size(); ++i)
-        menu.addItem (i + 1, names[i], true, i == current);
-
+    const auto files = KeluAudioProcessor::userPresetFiles(); // the items index into this copy
     juce::Component::SafePointer<Content> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton), [safe] (int result) {
-        if (safe == nullptr || result <= 0)
-            return;
-        safe->processor.applyPreset (result - 1);
-        safe->refresh();
-        safe->repaint();
-    });
+    presetMenu (files).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton).withMinimumWidth (230),
+                                      [safe, files] (int result) {
+                                          if (safe != nullptr)
+                                              safe->handlePresetMenuResult (result, files);
+                                      });
+}
+
+juce::String KeluAudioProcessorEditor::Content::defaultPresetName() const
+{
+    const auto name = processor.currentPresetName();
+    return processor.isUserPresetActive() ? name : name + " (mine)";
 }
 
 void KeluAudioProcessorEditor::Content::askPresetName()
 {
-    // Saving a user preset under a typed name is offered from the preset menu.
+    auto* window = new juce::AlertWindow ("Save KELU preset", "Name your preset. It will appear under USER in every KELU instance.",
+                                          juce::MessageBoxIconType::NoIcon, this);
+    window->setLookAndFeel (&look);
+    window->setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff17241e));
+    window->setColour (juce::AlertWindow::textColourId, kelu::colours::paper);
+    window->setColour (juce::AlertWindow::outlineColourId, kelu::colours::sage.withAlpha (0.3f));
+    window->addTextEditor ("name", defaultPresetName(), "Name:", false);
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    saveDialog = window;
+    juce::Component::SafePointer<Content> safe (this);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window] (int result) {
+                                 if (safe != nullptr)
+                                     safe->handleSaveDialogResult (result, window->getTextEditorContents ("name"));
+                             }),
+                             true);
 }
 
-void KeluAudioProcessorEditor::Content::showInterfaceMenu()
+void KeluAudioProcessorEditor::Content::handleSaveDialogResult (int result, const juce::String& name)
 {
-    static constexpr float sizes[] = { 0.65f, 0.75f, 0.85f, 1.0f, 1.15f, 1.3f, 1.5f };
-    static constexpr float textSizes[] = { 0.9f, 1.0f, 1.15f, 1.3f, 1.5f };
+    if (result != 1 || name.trim().isEmpty())
+        return;                      // Cancel, Escape, closed, or a blank name
+    processor.saveUserPreset (name); // as typed: the processor makes it a safe file name
+    refresh();
+    repaint();
+}
+
+namespace
+{
+constexpr float interfaceSizes[] = { 0.65f, 0.75f, 0.85f, 1.0f, 1.15f, 1.3f, 1.5f };
+constexpr float textSizes[] = { 0.9f, 1.0f, 1.15f, 1.3f, 1.5f };
+} // namespace
+
+juce::PopupMenu KeluAudioProcessorEditor::Content::interfaceMenu() const
+{
     const auto current = processor.getUiSettings();
     const auto percent = [] (float v) { return juce::String (juce::roundToInt (v * 100.0f)) + " %"; };
-
     juce::PopupMenu sizeMenu, textMenu, menu;
     for (int i = 0; i < 7; ++i)
-        sizeMenu.addItem (100 + i, percent (sizes[i]), true, std::abs (current.scale - sizes[i]) < 0.001f);
+        sizeMenu.addItem (100 + i, percent (interfaceSizes[i]), true, std::abs (current.scale - interfaceSizes[i]) < 0.001f);
     for (int i = 0; i < 5; ++i)
         textMenu.addItem (200 + i, percent (textSizes[i]), true, std::abs (current.textScale - textSizes[i]) < 0.001f);
-    menu.setLookAndFeel (&look);
+    menu.setLookAndFeel (const_cast<kelu::KeluLook*> (&look));
     menu.addSubMenu ("Interface size", sizeMenu);
     menu.addSubMenu ("Text size", textMenu);
     menu.addItem (300, "Reverse-link text to interface size", true, current.reverseLink);
     menu.addSeparator();
     menu.addItem (400, "Reset interface");
+    return menu;
+}
 
+void KeluAudioProcessorEditor::Content::handleInterfaceMenuResult (int result)
+{
+    auto s = processor.getUiSettings(); // read again: the settings may have changed meanwhile
+    if (result >= 100 && result <= 106)
+        s.scale = interfaceSizes[result - 100];
+    else if (result >= 200 && result <= 204)
+        s.textScale = textSizes[result - 200];
+    else if (result == 300)
+        s.reverseLink = ! s.reverseLink;
+    else if (result == 400)
+        s = kelu::UiSettings {};
+    else
+        return; // dismissed
+    if (onUiSettingsChanged)
+        onUiSettingsChanged (s);
+}
+
+void KeluAudioProcessorEditor::Content::showInterfaceMenu()
+{
     juce::Component::SafePointer<Content> safe (this);
-    const auto options = juce::PopupMenu::Options().withTargetComponent (&interfaceButton).withMinimumWidth (250);
-    menu.showMenuAsync (options, [safe] (int result) {
-        if (safe == nullptr)
-            return;
-        auto s = safe->processor.getUiSettings();
-        if (result >= 100 && result <= 106)
-            s.scale = sizes[result - 100];
-        else if (result >= 200 && result <= 204)
-            s.textScale = textSizes[result - 200];
-        else if (result == 300)
-            s.reverseLink = ! s.reverseLink;
-        else if (result == 400)
-            s = kelu::UiSettings {};
-        else
-            return;
-        if (safe->onUiSettingsChanged)
-            safe->onUiSettingsChanged (s);
-    });
+    interfaceMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&interfaceButton).withMinimumWidth (250),
+                                   [safe] (int result) {
+                                       if (safe != nullptr)
+                                           safe->handleInterfaceMenuResult (result);
+                                   });
 }

@@ -99,7 +99,8 @@ void ModuleScope::tick()
     }
 
     for (size_t i = 0; i < smoothedBandGainDb.size(); ++i)
-        smoothedBandGainDb[i] += (v.bandGainDb[i].load() - smoothedBandGainDb[i]) * 0.35f;
+        if (const float gain = v.bandGainDb[i].load(); std::isfinite (gain)) // one bad value must not stay
+            smoothedBandGainDb[i] += (gain - smoothedBandGainDb[i]) * 0.35f;
 }
 
 void ModuleScope::paint (juce::Graphics& g)

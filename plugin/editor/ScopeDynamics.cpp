@@ -110,7 +110,7 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
         text (g, label, { lx - 16.0f, y + h - 13.0f, 32.0f, 12.0f }, 7.0f, muted.withAlpha (0.7f), J::centred, 0.04f);
     }
     const float f0 = juce::jlimit (20.0f, 20000.0f, p.midFreq);
-    disc (g, { axes.fx (f0), axes.gy (Engine::colourResponseDb (p, f0)) }, 5.0f, amber.withAlpha (0.55f));
+    disc (g, { axes.fx (f0), axes.gy (finite (Engine::colourResponseDb (p, f0), -1.0e3f, 1.0e3f)) }, 5.0f, amber.withAlpha (0.55f));
     text (g, "TONE CURVE", { xr + 4.0f, y + 1.0f, 90.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
 
     // Drive Focus: which end the harmonics lean to, and how hard the transients push now.
@@ -164,7 +164,7 @@ void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce
     text (g, "THR", { tx - 30.0f, y + 2.0f, 62.0f, 12.0f }, 7.0f, amber.withAlpha (0.85f), J::centred, 0.08f);
 
     const auto& v = processor.visualData;
-    const float level = finite (v.compLevelDb.load(), -60.0f, 60.0f);
+    const float level = finite (v.compLevelDb.load(), -60.0f, 0.0f); // a hot input stays on the panel
     const juce::Point<float> live { px (level), py (out (level)) };
     disc (g, live, 11.0f, c.withAlpha ((0.5f + 0.5f * std::sin (2.7f * (float) time)) * 0.18f + 0.14f));
     disc (g, live, 4.2f, c);

@@ -163,7 +163,8 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
     for (const float centre : { -half, half })
     {
         juce::Path arc;
-        arc.addCentredArc (xm + 10.0f, cy, 0.52f * h, 0.52f * h, 0.0f, centre - span / 2.0f, centre + span / 2.0f, true);
+        // Centred in the tape panel, so the pair brackets the wave and stays out of the goniometer.
+        arc.addCentredArc (xm + wm / 2.0f, cy, 0.52f * h, 0.52f * h, 0.0f, centre - span / 2.0f, centre + span / 2.0f, true);
         g.strokePath (arc, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     text (g, juce::String (juce::roundToInt (p.width)) + "%", { xm + wm / 2.0f - 40.0f, y + h - 15.0f, 80.0f, 12.0f }, 7.0f,

@@ -1,0 +1,255 @@
+// The preset arrows and menu, the save dialog's answer and the interface menu: each menu read
+// back as built, and its handler driven with each item.
+#include <gtest/gtest.h>
+
+#include "Content.h"
+#include "PluginProcessor.h"
+#include "hosting/Vst3Host.h"
+#include "support/EditorHost.h"
+
+namespace
+{
+
+using Content = KeluAudioProcessorEditor::Content;
+
+struct Item
+{
+    juce::String text, parent;
+    int id;
+    bool enabled, ticked, header;
+};
+
+// Every item of a menu, submenus' items after their own, with the submenu they are in.
+std::vector<Item> itemsOf (const juce::PopupMenu& menu, const juce::String& parent = {})
+{
+    std::vector<Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            continue;
+        items.push_back ({ item.text, parent, item.itemID, item.isEnabled, item.isTicked, item.isSectionHeader });
+        if (item.subMenu != nullptr)
+            for (const auto& sub : itemsOf (*item.subMenu, item.text))
+                items.push_back (sub);
+    }
+    return items;
+}
+
+const Item* find (const std::vector<Item>& items, int id)
+{
+    for (const auto& item : items)
+        if (item.id == id && item.id != 0)
+            return &item;
+    return nullptr;
+}
+
+const Item* findText (const std::vector<Item>& items, const juce::String& text)
+{
+    for (const auto& item : items)
+        if (item.text == text)
+            return &item;
+    return nullptr;
+}
+
+class Menus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KeluAudioProcessor::persistUiDefaults = false;
+        KeluAudioProcessor::userPresetFolder().deleteRecursively();
+        processor.setUiSettings ({ 1.0f, 1.0f, true }, false);
+        editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
+        editor->stopTimer();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        KeluAudioProcessor::userPresetFolder().deleteRecursively();
+        KeluAudioProcessor::persistUiDefaults = true;
+    }
+
+    Content& content() { return editor->getContent(); }
+    std::vector<Item> presetItems() { return itemsOf (content().presetMenu (KeluAudioProcessor::userPresetFiles())); }
+    void set (const char* id, float value)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    KeluAudioProcessor processor;
+    std::unique_ptr<KeluAudioProcessorEditor> editor;
+};
+
+TEST_F (Menus, ArrowsWrapWithinTheCurrentKind)
+{
+    const int last = KeluAudioProcessor::presetNames().size() - 1;
+    processor.applyPreset (0);
+    content().selectPreset (-1);
+    EXPECT_EQ (processor.getCurrentProgram(), last);
+    content().selectPreset (+1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getUndoDescription().isNotEmpty(), true);
+
+    for (const auto* name : { "Alpha", "Beta", "Gamma" })
+        ASSERT_TRUE (processor.saveUserPreset (name));
+    ASSERT_TRUE (processor.loadUserPreset (KeluAudioProcessor::userPresetFolder().getChildFile ("Gamma.kelupreset")));
+    content().selectPreset (+1);
+    EXPECT_EQ (processor.getUserPresetName(), "Alpha");
+    content().selectPreset (-1);
+    EXPECT_EQ (processor.getUserPresetName(), "Gamma");
+
+    // A file renamed outside the plug-in matches no name: the arrows step from the first file.
+    KeluAudioProcessor::userPresetFolder().getChildFile ("Gamma.kelupreset").moveFileTo (KeluAudioProcessor::userPresetFolder().getChildFile ("Zeta.kelupreset"));
+    content().selectPreset (+1);
+    EXPECT_EQ (processor.getUserPresetName(), "Beta");
+}
+
+TEST_F (Menus, PresetMenuListsFactoryByCategoryThenUser)
+{
+    processor.applyPreset (7);
+    auto items = presetItems();
+    EXPECT_TRUE (items.front().header && items.front().text == "FACTORY");
+    const auto names = KeluAudioProcessor::presetNames();
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto* item = find (items, i + 1);
+        ASSERT_NE (item, nullptr) << names[i];
+        EXPECT_EQ (item->text, names[i]);
+        EXPECT_EQ (item->parent, KeluAudioProcessor::presetCategory (i));
+        EXPECT_EQ (item->ticked, i == 7);
+    }
+    // The categories in their fixed order, each submenu ticked when it holds the current preset.
+    const juce::StringArray order { "Colour", "Synth", "Bass", "Drums", "Vocal", "Mixing", "Mastering", "Dynamics", "Motion", "Utility" };
+    int lastPosition = -1;
+    for (size_t k = 0; k < items.size(); ++k)
+        if (items[k].parent.isEmpty() && order.contains (items[k].text))
+        {
+            EXPECT_GT (order.indexOf (items[k].text), lastPosition) << items[k].text;
+            lastPosition = order.indexOf (items[k].text);
+            EXPECT_EQ (items[k].ticked, items[k].text == KeluAudioProcessor::presetCategory (7));
+        }
+
+    const auto* none = findText (items, "No user presets yet");
+    ASSERT_NE (none, nullptr);
+    EXPECT_FALSE (none->enabled);
+    EXPECT_EQ (find (items, 2001), nullptr) << "no Save item for a factory preset";
+    EXPECT_EQ (find (items, 2003), nullptr);
+    EXPECT_EQ (find (items, 2002)->text, "Save As...");
+    EXPECT_EQ (find (items, 2004)->text, "Show Preset Folder");
+    EXPECT_EQ (content().defaultPresetName(), names[7] + " (mine)");
+
+    ASSERT_TRUE (processor.saveUserPreset ("Mine"));
+    items = presetItems();
+    EXPECT_EQ (findText (items, "No user presets yet"), nullptr);
+    ASSERT_NE (find (items, 1000), nullptr);
+    EXPECT_TRUE (find (items, 1000)->ticked && find (items, 1000)->parent == "My Presets");
+    EXPECT_FALSE (find (items, 2001)->enabled) << "not modified: nothing to save";
+    EXPECT_EQ (find (items, 2001)->text, "Save \"Mine\"");
+    EXPECT_EQ (find (items, 2003)->text, "Delete \"Mine\"");
+    EXPECT_EQ (content().defaultPresetName(), "Mine");
+    set ("warmth", 90.0f);
+    EXPECT_TRUE (find (presetItems(), 2001)->enabled);
+}
+
+TEST_F (Menus, PresetMenuResults)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Mine"));
+    const auto files = KeluAudioProcessor::userPresetFiles();
+    const auto folder = KeluAudioProcessor::userPresetFolder();
+
+    content().handlePresetMenuResult (5, files); // a factory preset
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_FALSE (processor.isUserPresetActive());
+    content().handlePresetMenuResult (1000, files);
+    EXPECT_EQ (processor.getUserPresetName(), "Mine");
+
+    const auto before = processor.captureSound().toXmlString();
+    for (const int nothing : { 0, -1, 999, 1001, 5000 })
+    {
+        content().handlePresetMenuResult (nothing, files);
+        EXPECT_EQ (processor.captureSound().toXmlString(), before) << nothing;
+    }
+
+    set ("warmth", 12.0f);
+    content().handlePresetMenuResult (2001, files); // saved again under its own name
+    EXPECT_NEAR ((float) juce::parseXML (folder.getChildFile ("Mine.kelupreset"))->getDoubleAttribute ("warmth"), 12.0f, 0.01f);
+    content().handlePresetMenuResult (2003, files);
+    EXPECT_FALSE (folder.getChildFile ("Mine.kelupreset").exists());
+}
+
+TEST_F (Menus, SaveDialogAnswers)
+{
+    const auto folder = KeluAudioProcessor::userPresetFolder();
+    content().handleSaveDialogResult (0, "Cancelled");
+    content().handleSaveDialogResult (1, "   ");
+    EXPECT_TRUE (KeluAudioProcessor::userPresetFiles().isEmpty()) << "nothing written";
+
+    content().handleSaveDialogResult (1, "  Night Drive  ");
+    EXPECT_TRUE (folder.getChildFile ("Night Drive.kelupreset").existsAsFile());
+    EXPECT_EQ (content().presetButton.getButtonText(), "Night Drive");
+
+    content().handleSaveDialogResult (1, "../../outside");
+    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("outside.kelupreset").exists());
+    for (const auto& file : KeluAudioProcessor::userPresetFiles())
+        EXPECT_EQ (file.getParentDirectory(), folder);
+}
+
+TEST_F (Menus, InterfaceMenuTicksAndResults)
+{
+    juce::Array<kelu::UiSettings> applied;
+    content().onUiSettingsChanged = [&] (const kelu::UiSettings& s) {
+        applied.add (s);
+        processor.setUiSettings (s, false);
+    };
+    processor.setUiSettings ({ 1.15f, 1.3f, false }, false);
+    const auto items = itemsOf (content().interfaceMenu());
+    for (int id = 100; id <= 106; ++id)
+        EXPECT_EQ (find (items, id)->ticked, id == 104) << id;
+    for (int id = 200; id <= 204; ++id)
+        EXPECT_EQ (find (items, id)->ticked, id == 203) << id;
+    EXPECT_EQ (find (items, 100)->text, "65 %");
+    EXPECT_FALSE (find (items, 300)->ticked);
+    EXPECT_FALSE (find (items, 400)->ticked);
+
+    const struct
+    {
+        int id;
+        kelu::UiSettings expected;
+    } cases[] = {
+        { 100, { 0.65f, 1.3f, false } },
+        { 106, { 1.5f, 1.3f, false } },
+        { 200, { 1.5f, 0.9f, false } },
+        { 300, { 1.5f, 0.9f, true } },
+        { 400, { 0.85f, 1.0f, true } },
+    };
+    for (const auto& c : cases)
+    {
+        content().handleInterfaceMenuResult (c.id);
+        const auto s = processor.getUiSettings();
+        EXPECT_FLOAT_EQ (s.scale, c.expected.scale) << c.id;
+        EXPECT_FLOAT_EQ (s.textScale, c.expected.textScale) << c.id;
+        EXPECT_EQ (s.reverseLink, c.expected.reverseLink) << c.id;
+    }
+    const int calls = applied.size();
+    content().handleInterfaceMenuResult (0);
+    EXPECT_EQ (applied.size(), calls) << "a dismissed menu changes nothing";
+}
+
+// The editor closed while the save dialog is open: no crash, and nothing is written.
+TEST_F (Menus, ClosingWithTheDialogOpenWritesNothing)
+{
+    auto host = kelu::test::makeHostWindow();
+    host->addAndMakeVisible (*editor);
+    content().askPresetName();
+    ASSERT_NE (content().saveDialog.getComponent(), nullptr);
+    EXPECT_EQ (content().saveDialog->getTextEditorContents ("name"), content().defaultPresetName());
+    content().showPresets();
+    editor.reset();
+    host.reset();
+    kelu::hosting::pumpMessages (300); // the dismissed dialog's and menu's answers arrive
+    EXPECT_TRUE (KeluAudioProcessor::userPresetFiles().isEmpty());
+}
+
+} // namespace
