@@ -60,6 +60,7 @@ TEST (SnapshotTool, RefusesWhatItCannotTake)
         { "--page", "side" },
         { "--text-size", "nan" },
         { "--text-size", "1.8" },
+        { "--menu", "side" },
         { "--preset", "No Such Sound" },
         { "--set", "warmth=500" },
         { "--set", "nothing=1" },

@@ -144,7 +144,6 @@ TEST (Vst3Editor, OpenResizeCloseWhileAudioRunsKeepsTheSettledSize)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display: run under xvfb-run";
-    juce::Desktop::getInstance().getDisplays(); // connects to the display, loading Xlib
     kelu::test::ignoreXErrors();
 
     juce::String error;

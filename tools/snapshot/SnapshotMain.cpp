@@ -7,6 +7,8 @@
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "hosting/DemoMaterial.h"
+#include "hosting/Vst3Host.h"
+#include "hosting/XErrors.h"
 #include "render/ParameterText.h"
 
 #include "Numbers.h"
@@ -16,7 +18,7 @@ namespace
 
 struct Options
 {
-    juce::String out, page = "main", preset, audio;
+    juce::String out, page = "main", preset, audio, menu;
     int group = 0;
     float size = 1.0f;
     std::optional<float> textSize; // the text scale itself; without it, a new user's text at that size
@@ -28,7 +30,7 @@ struct Options
 const char* const usage =
     "usage: kelu-snapshot OUT.png [--page main|advanced] [--group 0..5] [--size 0.65..1.5]\n"
     "                     [--text-size 0.8..1.7] [--preset NAME|INDEX] [--set id=value]...\n"
-    "                     [--time SECONDS] [--demo | --audio FILE]\n";
+    "                     [--time SECONDS] [--demo | --audio FILE] [--menu presets|interface|save]\n";
 
 // A number within [min, max], or nothing.
 std::optional<double> numberIn (const juce::String& text, double min, double max)
@@ -104,6 +106,13 @@ std::variant<Options, juce::String> parse (const juce::StringArray& args)
             o.sets.emplace_back (v->upToFirstOccurrenceOf ("=", false, false).trim(),
                                  v->fromFirstOccurrenceOf ("=", false, false).trim());
         }
+        else if (arg == "--menu")
+        {
+            const auto v = value();
+            if (! v || (*v != "presets" && *v != "interface" && *v != "save"))
+                return juce::String ("--menu needs presets, interface or save");
+            o.menu = *v;
+        }
         else if (arg == "--demo")
             o.demo = true;
         else if (arg == "--audio")
@@ -161,6 +170,48 @@ void play (KeluAudioProcessor& processor, KeluAudioProcessorEditor& editor, cons
         for (ticks += ticksPerBlock; ticks >= 1.0; ticks -= 1.0)
             editor.getContent().refresh();
     }
+}
+
+// Opens the menu or dialog over the editor on the display, as a click would, and draws the
+// windows it opened onto the picture where they stand over the editor.
+bool drawOpenMenu (KeluAudioProcessorEditor& editor, const juce::String& menu, juce::Image& image)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return false;
+    kelu::hosting::ignoreXErrors();
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    if (menu == "presets")
+        content.showPresets();
+    else if (menu == "interface")
+        content.showInterfaceMenu();
+    else
+        content.askPresetName();
+    // Drawn at once: without a window manager the menu takes no focus and closes itself soon.
+
+    juce::Graphics g (image);
+    const auto origin = editor.getScreenPosition();
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window == &editor || ! window->isVisible())
+            continue;
+        // Both are drawn at the editor's scale; the dialog's place is in scaled units too, a
+        // menu's in the display's pixels.
+        const float scale = window->getDesktopScaleFactor();
+        const bool dialog = dynamic_cast<juce::AlertWindow*> (window) != nullptr;
+        const auto at = (window->getScreenPosition().toFloat() * (dialog ? scale : 1.0f)).roundToInt() - origin;
+        g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds(), true, scale), at.x, at.y);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    if (auto* dialog = content.saveDialog.getComponent())
+        dialog->exitModalState (0);
+    kelu::hosting::pumpMessages (100);
+    editor.removeFromDesktop();
+    return true;
 }
 
 int run (const Options& o)
@@ -228,7 +279,12 @@ int run (const Options& o)
         editor.setVisualTime (o.time);
     editor.getContent().refresh();
 
-    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    if (o.menu.isNotEmpty() && ! drawOpenMenu (editor, o.menu, image))
+    {
+        std::cerr << "kelu-snapshot: --menu needs a display (run it under xvfb-run)\n";
+        return 1;
+    }
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (o.out);
     file.deleteFile();
     juce::FileOutputStream stream (file);
