@@ -253,3 +253,74 @@ TEST_F (Menus, ClosingWithTheDialogOpenWritesNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+// A user's session end to end, through the editor's own controls and menus: a factory preset
+// from the menu, Warmth turned, the sound saved as a user preset through the dialog, B and
+// back to A, undo, the editor closed and opened again, and the host's saved state restored in
+// a second instance.
+TEST_F (Menus, AUsersSessionEndToEnd)
+{
+    auto host = kelu::test::makeHostWindow();
+    host->addAndMakeVisible (*editor);
+    const auto raw = [this] (KeluAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); };
+    const auto names = KeluAudioProcessor::presetNames();
+
+    content().handlePresetMenuResult (10, KeluAudioProcessor::userPresetFiles()); // "preset 9" from the menu
+    EXPECT_EQ (content().presetButton.getButtonText(), names[9]);
+
+    processor.beginUndoStep();
+    content().warmthSlider.setValue (77.0, juce::sendNotificationSync); // as a drag ends
+    processor.endUndoStep();
+    EXPECT_EQ (raw (processor, "warmth"), 77.0f);
+    content().refresh(); // as the editor's next tick does
+    EXPECT_EQ (content().presetButton.getButtonText(), names[9] + " *");
+
+    EXPECT_EQ (content().defaultPresetName(), names[9] + " (mine)");
+    content().handleSaveDialogResult (1, content().defaultPresetName());
+    const auto saved = KeluAudioProcessor::userPresetFolder().getChildFile (names[9] + " (mine).kelupreset");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (content().presetButton.getButtonText(), names[9] + " (mine)");
+
+    content().slotBButton.triggerClick();
+    kelu::hosting::pumpMessages (50);
+    EXPECT_EQ (processor.getActiveSlot(), 1);
+    content().warmthSlider.setValue (20.0, juce::sendNotificationSync);
+    content().slotAButton.triggerClick();
+    kelu::hosting::pumpMessages (50);
+    EXPECT_EQ (processor.getActiveSlot(), 0);
+    EXPECT_EQ (raw (processor, "warmth"), 77.0f) << "A kept its sound";
+
+    processor.beginUndoStep();
+    content().outputSlider.setValue (-6.0, juce::sendNotificationSync);
+    processor.endUndoStep();
+    content().refresh();
+    content().undoButton.triggerClick();
+    kelu::hosting::pumpMessages (50);
+    EXPECT_EQ (raw (processor, "output"), 0.0f);
+
+    // Closed and opened again: the same sound, name and slot.
+    editor.reset();
+    editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
+    host->addAndMakeVisible (*editor);
+    content().refresh();
+    EXPECT_EQ (content().presetButton.getButtonText(), names[9] + " (mine)");
+    EXPECT_EQ (content().warmthSlider.getValue(), 77.0);
+    EXPECT_TRUE (content().slotAButton.getToggleState());
+
+    // The host saves the session and opens it in a second instance.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    KeluAudioProcessor second;
+    second.setStateInformation (state.getData(), (int) state.getSize());
+    for (const auto* id : { "warmth", "output", "character", "drive" })
+        EXPECT_EQ (raw (second, id), raw (processor, id)) << id;
+    EXPECT_EQ (second.currentPresetName(), names[9] + " (mine)");
+    EXPECT_TRUE (second.isUserPresetActive());
+    EXPECT_TRUE (second.getSlot (1).isValid()) << "both compare slots come back";
+    EXPECT_NEAR (second.getSlot (1).getProperty ("warmth", 0.0), 20.0, 0.01);
+}
+
+} // namespace
