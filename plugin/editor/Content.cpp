@@ -66,6 +66,7 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (
 
     buildCards();
     scope = std::make_unique<kelu::ModuleScope> (processor);
+    scope->drawsFrame = false; // the panel's background holds it
     addAndMakeVisible (*scope);
 
     setupButton (safetyButton, panel::safety);

@@ -25,6 +25,8 @@ kelu::scene::Scene KeluAudioProcessorEditor::Content::currentScene() const
     s.warmth = rawValue ("bypass") > 0.5f ? 0.0f : warmthPosition();
     s.time = visualTime;
     s.advanced = detailsShown;
+    if (detailsShown)
+        s.scopeArea = scope->getBounds();
     return s;
 }
 

@@ -116,17 +116,18 @@ void ModuleScope::paintScope (juce::Graphics& g)
     const juce::Rectangle<float> box (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
                                       juce::jmax (b.getHeight() - 1.0f, 0.0f));
 
-    // The frame changes only with the size: drawn once into an image at the pixel scale.
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int width = (int) std::ceil (b.getWidth() * pixelScale), height = (int) std::ceil (b.getHeight() * pixelScale);
-    if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
+    if (drawsFrame)
     {
-        frame = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
-        juce::Graphics fg (frame);
-        fg.addTransform (juce::AffineTransform::scale (pixelScale));
-        paintFrame (fg, box);
-    }
-    {
+        // The frame changes only with the size: drawn once into an image at the pixel scale.
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const int width = (int) std::ceil (b.getWidth() * pixelScale), height = (int) std::ceil (b.getHeight() * pixelScale);
+        if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
+        {
+            frame = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+            juce::Graphics fg (frame);
+            fg.addTransform (juce::AffineTransform::scale (pixelScale));
+            paintFrame (fg, b);
+        }
         const juce::Graphics::ScopedSaveState state (g);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.drawImageTransformed (frame, juce::AffineTransform::scale (1.0f / pixelScale));
@@ -152,8 +153,10 @@ void ModuleScope::paintScope (juce::Graphics& g)
     }
 }
 
-void ModuleScope::paintFrame (juce::Graphics& g, juce::Rectangle<float> box)
+void ModuleScope::paintFrame (juce::Graphics& g, juce::Rectangle<float> b)
 {
+    const juce::Rectangle<float> box (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
+                                      juce::jmax (b.getHeight() - 1.0f, 0.0f));
     g.setColour (colours::paper.withAlpha (0.025f));
     g.fillRoundedRectangle (box, 14.0f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d1712).withAlpha (0.55f), box.getTopLeft(),

@@ -45,7 +45,13 @@ public:
 
 private:
     void paintScope (juce::Graphics&);
-    void paintFrame (juce::Graphics&, juce::Rectangle<float> box);
+
+public:
+    // The frame within a scope's bounds, for a panel that draws it in its own background.
+    static void paintFrame (juce::Graphics&, juce::Rectangle<float> bounds);
+    bool drawsFrame = true; // false while the panel under the scope draws the frame
+
+private:
     void drawDrive (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawComp (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawMultiband (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);

@@ -5,6 +5,7 @@
 #include "PanelBackground.h"
 
 #include "Look.h"
+#include "ModuleScope.h"
 
 namespace kelu
 {
@@ -110,6 +111,8 @@ void PanelBackground::drawFrame (const scene::Scene& s, const juce::Image& logo)
 
     scene::paintRibbonsRingsAndSmallLights (g, s);
     scene::paintOverlay (g, logo);
+    if (! s.scopeArea.isEmpty()) // drawn here once, not by the scope on every tick
+        ModuleScope::paintFrame (g, s.scopeArea.toFloat());
 }
 
 } // namespace kelu

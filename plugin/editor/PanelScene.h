@@ -15,12 +15,14 @@ struct Scene
     float warmth = 0.0f; // W: the knob's position 0..1, or 0 while bypassed
     double time = 0.0;   // the animation time, seconds
     bool advanced = false;
+    juce::Rectangle<int> scopeArea; // where the module scope stands, empty on the main page
 
     juce::Colour base() const;   // the palette's accent
     juce::Colour accent() const; // the base warmed toward amber by the Warmth
     bool operator== (const Scene& o) const
     {
-        return palette == o.palette && character == o.character && warmth == o.warmth && time == o.time && advanced == o.advanced;
+        return palette == o.palette && character == o.character && warmth == o.warmth && time == o.time && advanced == o.advanced
+               && scopeArea == o.scopeArea;
     }
 };
 
