@@ -44,7 +44,7 @@ void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, cons
     {
         pixelScale = scale;
         textScale = paintTextScale;
-        base = frame = {};
+        base = frame = scopeFrame = {};
     }
     if (! base.isValid() || ! sameStill (s, baseScene))
     {
@@ -111,8 +111,19 @@ void PanelBackground::drawFrame (const scene::Scene& s, const juce::Image& logo)
 
     scene::paintRibbonsRingsAndSmallLights (g, s);
     scene::paintOverlay (g, logo);
-    if (! s.scopeArea.isEmpty()) // drawn here once, not by the scope on every tick
-        ModuleScope::paintFrame (g, s.scopeArea.toFloat());
+    if (! s.scopeArea.isEmpty()) // here, not by the scope on every tick; kept as an image
+    {
+        if (! scopeFrame.isValid() || s.scopeArea != scopeFrameArea)
+        {
+            scopeFrameArea = s.scopeArea;
+            const auto area = s.scopeArea.toFloat();
+            scopeFrame = imageAt (juce::Image::ARGB, area, pixelScale);
+            juce::Graphics sg (scopeFrame);
+            sg.addTransform (juce::AffineTransform::scale (pixelScale));
+            ModuleScope::paintFrame (sg, area.withPosition (0.0f, 0.0f));
+        }
+        place (g, scopeFrame, s.scopeArea.getPosition().toFloat(), pixelScale);
+    }
 }
 
 } // namespace kelu

@@ -14,10 +14,11 @@ public:
     // rules, labels and logo, into the whole layout space.
     void paint (juce::Graphics& g, const scene::Scene& scene, const juce::Image& grain, const juce::Image& logo);
 
-    // The animation time the background is drawn at: steps of 1/6 s. Its fastest light drifts
-    // about 5 units a second and its ribbons, at a few thousandths of alpha, about 11: a step
-    // is no visible jump, and the background is drawn again at most 6 times a second.
-    static double steppedTime (double seconds) { return std::floor (seconds * 6.0) / 6.0; }
+    // The animation time the background is drawn at: steps of 1/4 s. Its fastest light drifts
+    // about 5 units a second, over a soft falloff hundreds of units wide, and its ribbons, at a
+    // few thousandths of alpha, about 11: a step is no visible jump, and the background is
+    // drawn again at most 4 times a second.
+    static double steppedTime (double seconds) { return std::floor (seconds * 4.0) / 4.0; }
 
 private:
     void drawBase (const scene::Scene& scene, const juce::Image& grain);
@@ -25,6 +26,8 @@ private:
     void drawFrame (const scene::Scene& scene, const juce::Image& logo);
 
     float pixelScale = 0.0f, textScale = 0.0f;
+    juce::Image scopeFrame; // the module scope's frame, at its own size
+    juce::Rectangle<int> scopeFrameArea;
     scene::Scene baseScene, frameScene;
     juce::Image base;     // gradient, frame, the standing lights and the grain
     juce::Image drifter;  // the light that drifts sideways, at its own size

@@ -12,24 +12,28 @@ namespace kelu::scopedraw
 
 using J = juce::Justification;
 
+// Straight lines as the rectangles a stroke of their width covers: the same pixels as a
+// drawn line, without building a path for each.
 inline void hLine (juce::Graphics& g, float y, float x0, float x1, juce::Colour c, float width = 1.0f)
 {
     g.setColour (c);
-    g.drawLine (x0, y, x1, y, width);
+    g.fillRect (juce::Rectangle<float> (x0, y - width / 2.0f, x1 - x0, width));
 }
 
 inline void vLine (juce::Graphics& g, float x, float y0, float y1, juce::Colour c, float width = 1.0f)
 {
     g.setColour (c);
-    g.drawLine (x, y0, x, y1, width);
+    g.fillRect (juce::Rectangle<float> (x - width / 2.0f, y0, width, y1 - y0));
 }
 
 // A horizontal dashed line: dashes `dash` long every `every`, from x0 to x1.
 inline void dashedLine (juce::Graphics& g, float y, float x0, float x1, float dash, float every, juce::Colour c)
 {
     g.setColour (c);
+    juce::RectangleList<float> dashes;
     for (float x = x0; x < x1; x += every)
-        g.drawLine (x, y, juce::jmin (x + dash, x1), y, 1.0f);
+        dashes.addWithoutMerging ({ x, y - 0.5f, juce::jmin (dash, x1 - x), 1.0f });
+    g.fillRectList (dashes);
 }
 
 inline void disc (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour c)
