@@ -59,8 +59,9 @@ std::optional<std::pair<juce::String, float>> KeluAudioProcessorEditor::Content:
 void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
     const kelu::ScopedPaintTextScale textScale (look.textScale);
-    backgroundLayers.paint (g, currentScene(), grain, logo);
-    paintPageRow (g, currentScene());
+    const auto scene = currentScene();
+    backgroundLayers.paint (g, scene, grain, logo);
+    paintPageRow (g, scene);
     paintBottomRow (g);
 }
 

@@ -4,17 +4,33 @@
 namespace kelu
 {
 
+juce::Rectangle<int> pixelBounds (juce::Rectangle<float> area, float pixelScale)
+{
+    return { juce::jmax (1, (int) std::ceil (area.getWidth() * pixelScale)), juce::jmax (1, (int) std::ceil (area.getHeight() * pixelScale)) };
+}
+
+juce::Image pixelImage (juce::Image::PixelFormat format, juce::Rectangle<float> area, float pixelScale)
+{
+    const auto pixels = pixelBounds (area, pixelScale);
+    return { format, pixels.getWidth(), pixels.getHeight(), format == juce::Image::ARGB };
+}
+
+void drawPixelImage (juce::Graphics& g, const juce::Image& image, juce::Point<float> at, float pixelScale, float opacity)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (opacity);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / pixelScale).translated (at));
+}
+
 void ControlImage::paint (juce::Graphics& g)
 {
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
-    const int width = juce::jmax (1, (int) std::ceil ((float) bounds.getWidth() * pixelScale));
-    const int height = juce::jmax (1, (int) std::ceil ((float) bounds.getHeight() * pixelScale));
-
-    if (! image.isValid() || pixelScale != scale || image.getWidth() != width || image.getHeight() != height)
+    if (! image.isValid() || pixelScale != scale || image.getBounds() != pixelBounds (bounds.toFloat(), pixelScale))
     {
         scale = pixelScale;
-        image = juce::Image (juce::Image::ARGB, width, height, true);
+        image = pixelImage (juce::Image::ARGB, bounds.toFloat(), pixelScale);
         validArea.clear();
     }
 
@@ -32,12 +48,7 @@ void ControlImage::paint (juce::Graphics& g)
         validArea = bounds;
     }
 
-    // Pixels back to the scale they were drawn at: the copy is a plain blit, placed on the
-    // nearest whole pixel when the control's place falls between two.
-    const juce::Graphics::ScopedSaveState state (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale), false);
+    drawPixelImage (g, image, {}, scale, owner.getAlpha());
 }
 
 bool ControlImage::invalidateAll()

@@ -7,6 +7,15 @@
 namespace kelu
 {
 
+// The pixels covering an area of layout units at a pixel scale: whole pixels, rounded up, so
+// the last partial row and column are covered too.
+juce::Rectangle<int> pixelBounds (juce::Rectangle<float> area, float pixelScale);
+juce::Image pixelImage (juce::Image::PixelFormat format, juce::Rectangle<float> area, float pixelScale);
+
+// Draws an image made at a pixel scale back at that scale, at a place in layout units: a plain
+// copy, placed on the nearest whole pixel when the place falls between two.
+void drawPixelImage (juce::Graphics& g, const juce::Image& image, juce::Point<float> at, float pixelScale, float opacity = 1.0f);
+
 class ControlImage : public juce::CachedComponentImage
 {
 public:

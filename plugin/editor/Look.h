@@ -16,6 +16,12 @@ namespace colours
     inline const juce::Colour muted { 0xff7e9588 }; // secondary text, inactive icons, scale labels
     inline const juce::Colour sage { 0xffa9c496 };  // the default accent: active states, "on" fills
     inline const juce::Colour amber { 0xffd6b579 }; // the hot end of value gradients
+    // A palette's accent: the knob's arc, the panel's lights and the scopes' curves start from it.
+    inline juce::Colour paletteAccent (int palette)
+    {
+        return palette == 1 ? juce::Colour (0xffbeb990) : palette == 2 ? juce::Colour (0xffaab9b6)
+                                                                       : sage;
+    }
 } // namespace colours
 
 // The count of small texts drawn wider than their box (see text).

@@ -92,8 +92,7 @@ void KeluLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int
     const float r = (float) juce::jmin (width, height) * 0.5f - 20.0f; // the body
     const float arcRadius = r + 11.0f;
 
-    const auto accent = paletteIndex == 1 ? juce::Colour (0xffbeb990) : paletteIndex == 2 ? juce::Colour (0xffaab9b6)
-                                                                                          : sage;
+    const auto accent = colours::paletteAccent (paletteIndex);
     const auto value = accent.interpolatedWith (amber, juce::jlimit (0.0f, 1.0f, 0.78f * sliderPos));
     const float angle = knobSweep * sliderPos + knobStart;
 

@@ -4,6 +4,7 @@
 
 #include "Look.h"
 #include "PanelLayout.h"
+#include "PanelScene.h"
 #include "PluginProcessor.h"
 
 namespace kelu
@@ -65,13 +66,13 @@ juce::String ModuleScope::heading (int g)
 
 juce::Colour ModuleScope::accentColour() const
 {
-    const int palette = (int) raw (processor, "palette", 0.0f);
-    const auto base = palette == 1 ? juce::Colour (0xffbeb990) : palette == 2 ? juce::Colour (0xffaab9b6)
-                                                                              : colours::sage;
+    // The panel's accent, from the same parameters.
+    scene::Scene s;
+    s.palette = (int) raw (processor, "palette", 0.0f);
+    s.character = (int) raw (processor, "character", 0.0f);
     const bool bypassed = raw (processor, "bypass", 0.0f) > 0.5f;
-    const float w = bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, raw (processor, "warmth", 0.0f) * 0.01f);
-    const float k = (int) raw (processor, "character", 0.0f) == 1 ? 0.88f : 0.58f;
-    return base.interpolatedWith (colours::amber, k * w);
+    s.warmth = bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, raw (processor, "warmth", 0.0f) * 0.01f);
+    return s.accent();
 }
 
 void ModuleScope::tick()
@@ -117,21 +118,7 @@ void ModuleScope::paintScope (juce::Graphics& g)
                                       juce::jmax (b.getHeight() - 1.0f, 0.0f));
 
     if (drawsFrame)
-    {
-        // The frame changes only with the size: drawn once into an image at the pixel scale.
-        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        const int width = (int) std::ceil (b.getWidth() * pixelScale), height = (int) std::ceil (b.getHeight() * pixelScale);
-        if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
-        {
-            frame = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
-            juce::Graphics fg (frame);
-            fg.addTransform (juce::AffineTransform::scale (pixelScale));
-            paintFrame (fg, b);
-        }
-        const juce::Graphics::ScopedSaveState state (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (frame, juce::AffineTransform::scale (1.0f / pixelScale));
-    }
+        paintFrame (g, b);
 
     const float inner = box.getWidth() - 32.0f;
     text (g, heading (group), { box.getX() + 16.0f, box.getY() + 5.0f, 0.6f * inner, 17.0f }, 8.5f, colours::muted,

@@ -58,8 +58,6 @@ private:
     void drawClarity (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawStereo (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawMod (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
-
-    juce::Image frame; // the frame at the pixel scale of the last paint
     KeluAudioProcessor& processor;
 };
 

@@ -4,6 +4,7 @@
 // animation. A new pixel or text scale draws everything again.
 #include "PanelBackground.h"
 
+#include "ControlImage.h"
 #include "Look.h"
 #include "ModuleScope.h"
 
@@ -12,22 +13,6 @@ namespace kelu
 
 namespace
 {
-    juce::Image imageAt (juce::Image::PixelFormat format, juce::Rectangle<float> area, float pixelScale)
-    {
-        // Whole pixels, rounded up: the last partial row and column are covered too.
-        return { format, juce::jmax (1, (int) std::ceil (area.getWidth() * pixelScale)),
-                 juce::jmax (1, (int) std::ceil (area.getHeight() * pixelScale)), format == juce::Image::ARGB };
-    }
-
-    // Draws an image made at the pixel scale at a place in layout units, as a plain copy.
-    void place (juce::Graphics& g, const juce::Image& image, juce::Point<float> at, float pixelScale, float opacity = 1.0f)
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.setOpacity (opacity);
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / pixelScale).translated (at));
-    }
-
     bool sameStill (const scene::Scene& a, const scene::Scene& b)
     {
         return a.palette == b.palette && a.character == b.character && a.warmth == b.warmth;
@@ -58,7 +43,7 @@ void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, cons
         frameScene = s;
         drawFrame (s, logo);
     }
-    place (g, frame, {}, pixelScale);
+    drawPixelImage (g, frame, {}, pixelScale);
 }
 
 void PanelBackground::drawBase (const scene::Scene& s, const juce::Image& grain)
@@ -66,7 +51,7 @@ void PanelBackground::drawBase (const scene::Scene& s, const juce::Image& grain)
     // The grain lies under the moving lights here rather than over them: at 0.7 % alpha the
     // difference is below one level of a pixel, and the grain need not be blended again with
     // every step of the animation.
-    base = imageAt (juce::Image::RGB, { 1040.0f, 760.0f }, pixelScale);
+    base = pixelImage (juce::Image::RGB, { 1040.0f, 760.0f }, pixelScale);
     juce::Graphics g (base);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
     scene::paintBase (g, s);
@@ -78,7 +63,7 @@ void PanelBackground::drawSprites (const scene::Scene& s)
     // The drifting light's colour does not change with time; the breathing light is drawn at
     // its fullest and placed with the opacity of the moment.
     const auto drift = scene::driftingLight (s);
-    drifter = imageAt (juce::Image::ARGB, drift.area, pixelScale);
+    drifter = pixelImage (juce::Image::ARGB, drift.area, pixelScale);
     {
         juce::Graphics g (drifter);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
@@ -87,7 +72,7 @@ void PanelBackground::drawSprites (const scene::Scene& s)
     auto fullest = s;
     fullest.time = juce::MathConstants<double>::pi / (2.0 * 0.48); // where its sine peaks
     const auto breath = scene::breathingLight (fullest);
-    breather = imageAt (juce::Image::ARGB, breath.area, pixelScale);
+    breather = pixelImage (juce::Image::ARGB, breath.area, pixelScale);
     {
         juce::Graphics g (breather);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
@@ -102,12 +87,12 @@ void PanelBackground::drawFrame (const scene::Scene& s, const juce::Image& logo)
     g.addTransform (juce::AffineTransform::scale (pixelScale));
 
     const auto drift = scene::driftingLight (s);
-    place (g, drifter, drift.area.getPosition(), pixelScale);
+    drawPixelImage (g, drifter, drift.area.getPosition(), pixelScale);
     const auto breath = scene::breathingLight (s);
     auto fullest = s;
     fullest.time = juce::MathConstants<double>::pi / (2.0 * 0.48);
     const float full = scene::breathingLight (fullest).colour.getFloatAlpha();
-    place (g, breather, breath.area.getPosition(), pixelScale, full > 0.0f ? breath.colour.getFloatAlpha() / full : 0.0f);
+    drawPixelImage (g, breather, breath.area.getPosition(), pixelScale, full > 0.0f ? breath.colour.getFloatAlpha() / full : 0.0f);
 
     scene::paintRibbonsRingsAndSmallLights (g, s);
     scene::paintOverlay (g, logo);
@@ -117,12 +102,12 @@ void PanelBackground::drawFrame (const scene::Scene& s, const juce::Image& logo)
         {
             scopeFrameArea = s.scopeArea;
             const auto area = s.scopeArea.toFloat();
-            scopeFrame = imageAt (juce::Image::ARGB, area, pixelScale);
+            scopeFrame = pixelImage (juce::Image::ARGB, area, pixelScale);
             juce::Graphics sg (scopeFrame);
             sg.addTransform (juce::AffineTransform::scale (pixelScale));
             ModuleScope::paintFrame (sg, area.withPosition (0.0f, 0.0f));
         }
-        place (g, scopeFrame, s.scopeArea.getPosition().toFloat(), pixelScale);
+        drawPixelImage (g, scopeFrame, s.scopeArea.getPosition().toFloat(), pixelScale);
     }
 }
 

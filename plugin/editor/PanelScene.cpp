@@ -81,8 +81,7 @@ namespace
 
 juce::Colour Scene::base() const
 {
-    return palette == 1 ? juce::Colour (0xffbeb990) : palette == 2 ? juce::Colour (0xffaab9b6)
-                                                                   : colours::sage;
+    return colours::paletteAccent (palette);
 }
 
 juce::Colour Scene::accent() const
