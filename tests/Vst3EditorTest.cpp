@@ -15,12 +15,6 @@
 #include "support/EditorHost.h"
 #include "support/Signals.h"
 
-namespace juce
-{
-// The message loop's single step (see tools/hosting/Vst3Host.cpp).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 
@@ -41,41 +35,6 @@ juce::Rectangle<int> sizeAt (float scale)
 {
     return { (int) std::lround (1040.0 * scale), (int) std::lround (760.0 * scale) };
 }
-
-// A plug-in window as a host makes one: a desktop window around the editor, following its size.
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow (juce::AudioPluginInstance& plugin)
-    {
-        setSize (100, 100);
-        addToDesktop (0);
-        setVisible (true);
-        editor.reset (plugin.createEditorIfNeeded());
-        if (editor != nullptr)
-        {
-            addAndMakeVisible (*editor);
-            childBoundsChanged (editor.get());
-        }
-    }
-
-    // JUCE 7.0.5's XEmbedComponent answers a ConfigureNotify from the plug-in's window with an
-    // asynchronous call to itself, which would outlive it: what is queued runs before closing.
-    ~HostWindow() override
-    {
-        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-        editor.reset();
-    }
-
-    juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
-
-    void childBoundsChanged (juce::Component* child) override { setSize (child->getWidth(), child->getHeight()); }
-
-private:
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 // A host's audio thread: blocks of noise at the pace of real time, with warmth, tape motion
 // (a switch), character and palette (choices) automated from block to block.
@@ -165,7 +124,7 @@ TEST (Vst3Editor, OpenResizeCloseWhileAudioRunsKeepsTheSettledSize)
     {
         SCOPED_TRACE ("opening " + std::to_string (i));
         const float expected = storedScale();
-        HostWindow window (*plugin);
+        kelu::test::PluginWindow window (*plugin);
         auto* editor = window.getEditor();
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (editor->getBounds(), sizeAt (expected));
@@ -201,7 +160,7 @@ TEST (Vst3Editor, OpenResizeCloseWhileAudioRunsKeepsTheSettledSize)
         const float last = storedScale();
         auto second = kelu::hosting::loadVst3 (juce::File (KELU_VST3_BUNDLE), sampleRate, blockSize, error);
         ASSERT_NE (second, nullptr) << error;
-        HostWindow window (*second);
+        kelu::test::PluginWindow window (*second);
         ASSERT_NE (window.getEditor(), nullptr);
         EXPECT_EQ (window.getEditor()->getBounds(), sizeAt (last));
         kelu::hosting::pumpMessages (50);

@@ -47,6 +47,8 @@ public:
     juce::PopupMenu interfaceMenu() const;
     void handleInterfaceMenuResult (int result);
     juce::Component::SafePointer<juce::AlertWindow> saveDialog; // while the save dialog is open
+    void focusNameField();
+    int nameFieldTries = 0; // ticks left to give the dialog's name field the keyboard focus
 
     std::function<void (const kelu::UiSettings&)> onUiSettingsChanged;
 

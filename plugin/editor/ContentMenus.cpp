@@ -150,12 +150,35 @@ void KeluAudioProcessorEditor::Content::askPresetName()
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     saveDialog = window;
+    nameFieldTries = 24; // a second of the editor's ticks
     juce::Component::SafePointer<Content> safe (this);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window] (int result) {
                                  if (safe != nullptr)
                                      safe->handleSaveDialogResult (result, window->getTextEditorContents ("name"));
                              }),
                              true);
+    focusNameField();
+}
+
+// The name field takes the keyboard focus with its text selected, so a new name can be typed at
+// once. A window just mapped cannot take the focus yet, and without a window manager nothing
+// gives it later: the editor's refresh tries again on its ticks, for a second at most, so a
+// user who has gone to another window meanwhile keeps it.
+void KeluAudioProcessorEditor::Content::focusNameField()
+{
+    auto* dialog = saveDialog.getComponent();
+    if (dialog == nullptr || nameFieldTries <= 0)
+        return;
+    --nameFieldTries;
+    if (auto* field = dialog->getTextEditor ("name"))
+    {
+        field->grabKeyboardFocus();
+        if (field->hasKeyboardFocus (false))
+        {
+            field->selectAll();
+            nameFieldTries = 0;
+        }
+    }
 }
 
 void KeluAudioProcessorEditor::Content::handleSaveDialogResult (int result, const juce::String& name)

@@ -1,0 +1,252 @@
+// A user's session with the shipped VST3's editor, through JUCE's VST3 hosting: clicks, drags
+// and keys made by the X server reach the plug-in's own windows, its menus and its dialog.
+// What the host sees (parameters, saved state) and what lands on disk (the preset file) are
+// checked after every step against an in-process processor doing the same.
+//
+// Runs under Xvfb, with the test's own home folder for settings and user presets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "PanelLayout.h"
+#include "ParameterTable.h"
+#include "PluginProcessor.h"
+#include "hosting/Vst3Host.h"
+#include "support/EditorHost.h"
+#include "support/XInput.h"
+
+namespace
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+using kelu::test::PluginWindow;
+using kelu::test::XInput;
+
+// Runs the message loop until `done` holds, for at most a few seconds (a loaded machine).
+bool eventually (const std::function<bool()>& done)
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + 5000; ! done();)
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        XInput::settle (10);
+    }
+    return true;
+}
+
+// The index of the n-th factory preset (from 0) of a category.
+int factoryPreset (const juce::String& category, int n)
+{
+    for (int i = 0; i < KeluAudioProcessor::presetNames().size(); ++i)
+        if (KeluAudioProcessor::presetCategory (i) == category && n-- == 0)
+            return i;
+    return -1;
+}
+
+std::array<float, kelu::numParameters> valuesOf (juce::AudioProcessor& p)
+{
+    std::array<float, kelu::numParameters> v {};
+    for (int i = 0; i < kelu::numParameters; ++i)
+        v[(size_t) i] = p.getParameters()[i]->getValue();
+    return v;
+}
+
+// Every parameter alike, to the precision the host's doubles carry over.
+::testing::AssertionResult sameSound (const std::array<float, kelu::numParameters>& a,
+                                      const std::array<float, kelu::numParameters>& b)
+{
+    for (int i = 0; i < kelu::numParameters; ++i)
+        if (std::abs (a[(size_t) i] - b[(size_t) i]) > 1.0e-5f)
+            return ::testing::AssertionFailure() << kelu::parameterTable[i].id << ": " << a[(size_t) i] << " vs " << b[(size_t) i];
+    return ::testing::AssertionSuccess();
+}
+
+// The plug-in's own part of a host's saved state: JUCE's VST3 hosting keeps the component's
+// state as base64 text in its XML.
+std::string componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
+}
+
+float warmthOf (juce::AudioProcessor& p) { return p.getParameters()[kelu::param::warmth]->getValue(); }
+
+// Where a control of the panel is on the screen: the centre of its box in the editor's
+// 1040 x 760 units, at the editor's size.
+juce::Point<int> screenPoint (const juce::AudioProcessorEditor& editor, kelu::panel::Box box)
+{
+    const double scale = editor.getWidth() / 1040.0;
+    return editor.getScreenPosition() + juce::Point<double> ((box.x + 0.5 * box.w) * scale, (box.y + 0.5 * box.h) * scale).roundToInt();
+}
+
+class Vst3UserSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr || ! input.isAvailable())
+            GTEST_SKIP() << "needs a display with the XTEST extension: run under xvfb-run";
+        kelu::test::ignoreXErrors();
+        KeluAudioProcessor::persistUiDefaults = false; // the reference processor's own
+        plugin = load();
+        ASSERT_NE (plugin, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto p = kelu::hosting::loadVst3 (juce::File (KELU_VST3_BUNDLE), sampleRate, blockSize, error);
+        EXPECT_NE (p, nullptr) << error;
+        if (p != nullptr)
+        {
+            p->prepareToPlay (sampleRate, blockSize);
+            kelu::hosting::pumpMessages (200);
+        }
+        return p;
+    }
+
+    // Opens the plug-in's window at the screen's top left and waits until it is shown.
+    std::unique_ptr<PluginWindow> open (juce::AudioPluginInstance& p)
+    {
+        const int before = input.topLevelWindows();
+        auto window = std::make_unique<PluginWindow> (p);
+        window->setTopLeftPosition (0, 0);
+        EXPECT_TRUE (eventually ([&] { return input.topLevelWindows() > before; }));
+        XInput::settle (300); // the plug-in's window inside it mapped and painted
+        return window;
+    }
+
+    // A click on a control that opens a menu or a dialog, and the wait until it is there.
+    void clickToOpen (const PluginWindow& window, kelu::panel::Box box)
+    {
+        const int before = input.topLevelWindows();
+        input.click (at (window, box));
+        ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() > before; })) << "nothing opened";
+    }
+
+    // Keys for an open menu; the last one chooses, and the wait lasts until all menus are gone.
+    void chooseWithKeys (std::initializer_list<std::pair<const char*, int>> keys, int windowsAfter)
+    {
+        for (const auto& [name, times] : keys)
+        {
+            const int before = input.topLevelWindows();
+            input.key (name, times);
+            if (juce::String (name) == "Right") // opens a submenu
+                ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() > before; })) << "no submenu";
+        }
+        ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() == windowsAfter; })) << "a menu stayed open";
+    }
+
+    // Clicks, then waits until the value the click changes has changed.
+    void clickAndWait (const PluginWindow& window, kelu::panel::Box box, const std::function<bool()>& done)
+    {
+        input.click (at (window, box));
+        EXPECT_TRUE (eventually (done));
+    }
+
+    // A vertical drag on the Warmth knob; returns Warmth once it has moved and settled.
+    float dragWarmth (const PluginWindow& window, int lift)
+    {
+        const float before = warmthOf (*plugin);
+        const auto knob = at (window, kelu::panel::warmth.bounds);
+        input.drag (knob, knob - juce::Point<int> (0, lift));
+        EXPECT_TRUE (eventually ([&] { return std::abs (warmthOf (*plugin) - before) > 0.1f; })) << "the drag did not move Warmth";
+        for (float last = -1.0f; last != warmthOf (*plugin);) // until the drag's last events are in
+        {
+            last = warmthOf (*plugin);
+            XInput::settle (100);
+        }
+        return warmthOf (*plugin);
+    }
+
+    juce::Point<int> at (const PluginWindow& window, kelu::panel::Box box) const
+    {
+        return screenPoint (*window.getEditor(), box);
+    }
+
+    XInput input;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    KeluAudioProcessor reference; // what the same choices give in process
+};
+
+TEST_F (Vst3UserSession, MenusDialogSlotsUndoAndStateAsAUserDrivesThem)
+{
+    namespace panel = kelu::panel;
+    const auto userFolder = KeluAudioProcessor::userPresetFolder(); // in the test's own home
+    ASSERT_FALSE (userFolder.exists());
+    auto window = open (*plugin);
+    ASSERT_NE (window->getEditor(), nullptr);
+    const int shown = input.topLevelWindows();
+
+    // The preset menu: Drums is the fourth category under FACTORY; its second preset.
+    const int chosen = factoryPreset ("Drums", 1);
+    ASSERT_GE (chosen, 0);
+    reference.applyPreset (chosen);
+    clickToOpen (*window, panel::preset.bounds);
+    chooseWithKeys ({ { "Down", 4 }, { "Right", 1 }, { "Down", 1 }, { "Return", 1 } }, shown);
+    ASSERT_TRUE (eventually ([&] { return sameSound (valuesOf (*plugin), valuesOf (reference)); }))
+        << "not " << KeluAudioProcessor::presetNames()[chosen] << ": " << sameSound (valuesOf (*plugin), valuesOf (reference)).message();
+
+    // Warmth: a drag on the knob, towards the side with more room.
+    const int lift = warmthOf (*plugin) < 0.5f ? 90 : -90;
+    const float warmth = dragWarmth (*window, lift);
+    const auto modified = valuesOf (*plugin);
+
+    // Save As... is second from the end of the menu. The dialog's name field takes the focus
+    // with "<preset> (mine)" selected; the user adds " 2" after it and presses Return.
+    clickToOpen (*window, panel::preset.bounds);
+    const auto focus = input.focusedWindow();
+    chooseWithKeys ({ { "Up", 2 }, { "Return", 1 } }, shown + 1);
+    ASSERT_TRUE (eventually ([&] { return input.focusedWindow() != focus; })) << "the dialog's name field has no focus";
+    const auto name = KeluAudioProcessor::presetNames()[chosen] + " (mine) 2";
+    const auto file = userFolder.getChildFile (name + ".kelupreset");
+    input.key ("End");
+    input.key ("space");
+    input.key ("2");
+    input.key ("Return");
+    ASSERT_TRUE (eventually ([&] { return file.existsAsFile() && input.topLevelWindows() == shown; }))
+        << "no " << file.getFileName() << " in " << userFolder.findChildFiles (juce::File::findFiles, false).size() << " files";
+    EXPECT_EQ (KeluAudioProcessor::userPresetFiles().size(), 1);
+    ASSERT_TRUE (reference.loadUserPreset (file));
+    EXPECT_TRUE (sameSound (valuesOf (reference), modified)) << "the file holds the sound as it was";
+    EXPECT_TRUE (sameSound (valuesOf (*plugin), modified)) << "saving changed the sound";
+
+    // B gets its own Warmth; A brings the saved sound back.
+    input.click (at (*window, panel::slotB.bounds));
+    XInput::settle (100);
+    const float warmthB = dragWarmth (*window, -lift);
+    EXPECT_GT (std::abs (warmthB - warmth), 0.1f);
+    clickAndWait (*window, panel::slotA.bounds, [&] { return bool (sameSound (valuesOf (*plugin), modified)); });
+
+    // A drag undone: one step back to the sound before it.
+    dragWarmth (*window, -lift / 2);
+    clickAndWait (*window, panel::undo.bounds, [&] { return bool (sameSound (valuesOf (*plugin), modified)); });
+
+    // Closed and opened again: nothing moves.
+    window.reset();
+    window = open (*plugin);
+    EXPECT_TRUE (sameSound (valuesOf (*plugin), modified));
+
+    // The host saves the session and opens it in a second instance: the same sound, the user
+    // preset's name in the state, and B's sound one click away in the second editor.
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    EXPECT_NE (componentState (state).find (name.toStdString()), std::string::npos) << "the user preset's name is saved with the session";
+    window.reset();
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    kelu::hosting::pumpMessages (100);
+    EXPECT_TRUE (sameSound (valuesOf (*second), modified));
+    auto secondWindow = open (*second);
+    clickAndWait (*secondWindow, panel::slotB.bounds, [&] { return std::abs (warmthOf (*second) - warmthB) < 1.0e-5f; });
+    EXPECT_EQ (KeluAudioProcessor::userPresetFiles().size(), 1) << "nothing else written";
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// A user's hand for the tests: pointer and key events made by the X server's XTEST extension,
+// so they reach whichever window is under the pointer or holds the focus, whatever code owns
+// it (a plug-in's own copy of the framework too). Between events the message loop runs.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace kelu::test
+{
+
+class XInput
+{
+public:
+    XInput();
+    ~XInput();
+    XInput (const XInput&) = delete;
+    XInput& operator= (const XInput&) = delete;
+
+    // False without a display or without the extension.
+    bool isAvailable() const noexcept { return available; }
+
+    void moveTo (juce::Point<int> screen);
+    void click (juce::Point<int> screen);
+    // Pressed at `from`, moved to `to` in even steps, released there.
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12);
+    // A key by its X name ("Down", "Return", "End", "space", "a", ...), pressed and released.
+    void key (const char* name, int times = 1);
+
+    // What the screen shows: how many windows are mapped on the root (menus and dialogs are
+    // such windows), and which window holds the keyboard focus.
+    int topLevelWindows() const;
+    unsigned long focusedWindow() const;
+
+    // Runs the message loop for a while, so the events just made are handled.
+    static void settle (int milliseconds);
+
+private:
+    void button (bool down);
+
+    void* display = nullptr;
+    bool available = false;
+};
+
+} // namespace kelu::test
