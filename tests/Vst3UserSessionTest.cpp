@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "Cards.h"
 #include "PanelLayout.h"
 #include "ParameterTable.h"
 #include "PluginProcessor.h"
@@ -77,6 +78,19 @@ std::string componentState (const juce::MemoryBlock& hostState)
 
 float warmthOf (juce::AudioProcessor& p) { return p.getParameters()[kelu::param::warmth]->getValue(); }
 
+// The group and place of the first card that is a popup list.
+std::pair<int, int> firstChoiceCard()
+{
+    for (int group = 0; group < kelu::panel::numGroups; ++group)
+    {
+        const auto cards = kelu::cardsForGroup (group);
+        for (size_t k = 0; k < cards.size(); ++k)
+            if (kelu::isChoiceCard (cards[k]))
+                return { group, (int) k };
+    }
+    return { -1, -1 };
+}
+
 // Where a control of the panel is on the screen: the centre of its box in the editor's
 // 1040 x 760 units, at the editor's size.
 juce::Point<int> screenPoint (const juce::AudioProcessorEditor& editor, kelu::panel::Box box)
@@ -138,7 +152,9 @@ protected:
             const int before = input.topLevelWindows();
             input.key (name, times);
             if (juce::String (name) == "Right") // opens a submenu
+            {
                 ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() > before; })) << "no submenu";
+            }
         }
         ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() == windowsAfter; })) << "a menu stayed open";
     }
@@ -247,6 +263,47 @@ TEST_F (Vst3UserSession, MenusDialogSlotsUndoAndStateAsAUserDrivesThem)
     auto secondWindow = open (*second);
     clickAndWait (*secondWindow, panel::slotB.bounds, [&] { return std::abs (warmthOf (*second) - warmthB) < 1.0e-5f; });
     EXPECT_EQ (KeluAudioProcessor::userPresetFiles().size(), 1) << "nothing else written";
+}
+
+// The host closes the plug-in's window while its preset menu, a card's list, the save dialog or
+// the interface menu is open: the window goes at once, nothing is chosen or written, and the plug-in opens again.
+TEST_F (Vst3UserSession, ClosingWithAMenuOrTheDialogOpen)
+{
+    namespace panel = kelu::panel;
+    const auto before = valuesOf (*plugin);
+    const int presets = KeluAudioProcessor::userPresetFiles().size();
+    const int none = input.topLevelWindows();
+    for (int step = 0; step < 4 && ! HasFatalFailure(); ++step)
+    {
+        SCOPED_TRACE ("step " + std::to_string (step));
+        auto window = open (*plugin);
+        const int shown = input.topLevelWindows();
+        if (step == 0)
+            clickToOpen (*window, panel::preset.bounds);
+        else if (step == 1)
+        {
+            // The first popup-list card of the first group that has one, on the advanced page.
+            const auto [group, k] = firstChoiceCard();
+            ASSERT_GE (group, 0);
+            input.click (at (*window, panel::advancedTab.bounds));
+            input.click (at (*window, panel::groupButton (group)));
+            const auto card = panel::cardBounds (k, panel::cardRows ((int) kelu::cardsForGroup (group).size()));
+            const auto list = panel::cardControlBounds (card.w).translated (card.x, card.y);
+            clickToOpen (*window, { list.getX(), list.getY(), list.getWidth(), list.getHeight() });
+        }
+        else if (step == 2)
+        {
+            clickToOpen (*window, panel::preset.bounds);
+            chooseWithKeys ({ { "Up", 2 }, { "Return", 1 } }, shown + 1); // the save dialog
+        }
+        else
+            clickToOpen (*window, panel::interfaceSettings.bounds);
+        window.reset();
+        EXPECT_TRUE (eventually ([&] { return input.topLevelWindows() == none; })) << "a window stayed";
+        XInput::settle (300); // what the closing left queued
+    }
+    EXPECT_TRUE (sameSound (valuesOf (*plugin), before));
+    EXPECT_EQ (KeluAudioProcessor::userPresetFiles().size(), presets) << "nothing written";
 }
 
 } // namespace

@@ -13,14 +13,18 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (
 {
     setLookAndFeel (&look);
     setOpaque (true);
-    logo = juce::ImageCache::getFromMemory (BinaryData::tarnwicklogo_png, BinaryData::tarnwicklogo_pngSize);
+    // Decoded here, not through the framework's image cache: the cache's timer would outlive
+    // the last editor and end with the plug-in, on whichever thread the host releases it.
+    logo = juce::ImageFileFormat::loadFrom (BinaryData::tarnwicklogo_png, BinaryData::tarnwicklogo_pngSize);
     grain = kelu::makeGrain();
 
     for (auto [slider, spec] : { std::pair { &warmthSlider, &panel::warmth }, { &toneSlider, &panel::tone }, { &mixSlider, &panel::mix }, { &outputSlider, &panel::output } })
         setupSlider (*slider, *spec);
     // The knob turns through 270 degrees, from -135 to +135 about 12 o'clock, stopping at both
-    // ends; a full sweep takes 260 pixels of vertical drag.
-    warmthSlider.setRotaryParameters (-2.3561945f, 2.3561945f, true);
+    // ends; a full sweep takes 260 pixels of vertical drag. The framework takes angles from 0
+    // to 4 pi only: -135 degrees is 5 pi / 4, and +135 degrees one turn later is 11 pi / 4.
+    constexpr float pi = juce::MathConstants<float>::pi;
+    warmthSlider.setRotaryParameters (1.25f * pi, 2.75f * pi, true);
     warmthSlider.setMouseDragSensitivity (260);
 
     for (int i = 0; i < 3; ++i)
