@@ -182,6 +182,11 @@ bool drawOpenMenu (KeluAudioProcessorEditor& editor, const juce::String& menu, j
     editor.setTopLeftPosition (0, 0);
     editor.addToDesktop (0);
     editor.setVisible (true);
+    const auto display = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    if (! display.contains (editor.getScreenBounds()))
+        std::cerr << "kelu-snapshot: the display (" << display.getWidth() << "x" << display.getHeight()
+                  << ") is smaller than the editor, so menus move to stay on it; for a faithful picture give"
+                     " Xvfb a larger screen (xvfb-run -s \"-screen 0 1920x1200x24\")\n";
     auto& content = editor.getContent();
     if (menu == "presets")
         content.showPresets();
@@ -199,12 +204,9 @@ bool drawOpenMenu (KeluAudioProcessorEditor& editor, const juce::String& menu, j
         auto* window = desktop.getComponent (i);
         if (window == &editor || ! window->isVisible())
             continue;
-        // Both are drawn at the editor's scale; the dialog's place is in scaled units too, a
-        // menu's in the display's pixels.
-        const float scale = window->getDesktopScaleFactor();
-        const bool dialog = dynamic_cast<juce::AlertWindow*> (window) != nullptr;
-        const auto at = (window->getScreenPosition().toFloat() * (dialog ? scale : 1.0f)).roundToInt() - origin;
-        g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds(), true, scale), at.x, at.y);
+        // Drawn at the editor's scale, where the window stands in the display's pixels.
+        const auto at = window->getScreenPosition() - origin;
+        g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds(), true, window->getDesktopScaleFactor()), at.x, at.y);
     }
     juce::PopupMenu::dismissAllActiveMenus();
     if (auto* dialog = content.saveDialog.getComponent())
