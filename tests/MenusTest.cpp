@@ -196,6 +196,35 @@ TEST_F (Menus, SaveDialogAnswers)
         EXPECT_EQ (file.getParentDirectory(), folder);
 }
 
+// The name field takes the focus with the default name selected, once: the window must be on
+// screen before it can, so the refresh ticks try again; after that the user's focus stays.
+TEST_F (Menus, SaveDialogNameFieldTakesTheFocusOnce)
+{
+    auto host = kelu::test::makeHostWindow();
+    host->addAndMakeVisible (*editor);
+    kelu::hosting::pumpMessages (200);
+    content().presetButton.grabKeyboardFocus(); // as the click that opened the menu
+    content().askPresetName();
+    auto* dialog = content().saveDialog.getComponent();
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("name");
+    for (int tick = 0; tick < 24 && ! field->hasKeyboardFocus (false); ++tick)
+    {
+        kelu::hosting::pumpMessages (40);
+        content().refresh();
+    }
+    ASSERT_TRUE (field->hasKeyboardFocus (false)) << "not within the editor's ticks of a second";
+    EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, content().defaultPresetName().length()));
+
+    // The user moves to the Cancel button: the ticks leave the focus there.
+    auto* cancel = dialog->getChildComponent (dialog->getNumChildComponents() - 1);
+    ASSERT_TRUE (cancel != nullptr && cancel->getWantsKeyboardFocus());
+    cancel->grabKeyboardFocus();
+    kelu::hosting::pumpMessages (40);
+    content().refresh();
+    EXPECT_FALSE (field->hasKeyboardFocus (false));
+}
+
 TEST_F (Menus, InterfaceMenuTicksAndResults)
 {
     juce::Array<kelu::UiSettings> applied;

@@ -6,6 +6,7 @@
 // Runs under Xvfb, with the test's own home folder for settings and user presets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -106,6 +107,8 @@ protected:
     {
         if (std::getenv ("DISPLAY") == nullptr || ! input.isAvailable())
             GTEST_SKIP() << "needs a display with the XTEST extension: run under xvfb-run";
+        if (input.windowManagerRunning())
+            GTEST_SKIP() << "a window manager runs on this display: the test would drive a real desktop; run under xvfb-run";
         kelu::test::ignoreXErrors();
         KeluAudioProcessor::persistUiDefaults = false; // the reference processor's own
         plugin = load();
@@ -125,14 +128,19 @@ protected:
         return p;
     }
 
-    // Opens the plug-in's window at the screen's top left and waits until it is shown.
+    // Opens the plug-in's window at the screen's top left and waits until the plug-in's own
+    // window is mapped inside it: at the editor's centre the root, the host's window, the
+    // embedding window and the plug-in's window lie nested.
     std::unique_ptr<PluginWindow> open (juce::AudioPluginInstance& p)
     {
-        const int before = input.topLevelWindows();
         auto window = std::make_unique<PluginWindow> (p);
         window->setTopLeftPosition (0, 0);
-        EXPECT_TRUE (eventually ([&] { return input.topLevelWindows() > before; }));
-        XInput::settle (300); // the plug-in's window inside it mapped and painted
+        if (window->getEditor() != nullptr)
+        {
+            const auto centre = at (*window, { 0, 0, 1040, 760 });
+            EXPECT_TRUE (eventually ([&] { return input.depthAt (centre) >= 4; })) << "the plug-in's window is not shown";
+        }
+        XInput::settle (100); // its first paint
         return window;
     }
 
@@ -157,6 +165,19 @@ protected:
             }
         }
         ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() == windowsAfter; })) << "a menu stayed open";
+    }
+
+    // "Save As..." from the preset menu (second from its end), and the wait until the menu is
+    // gone and the dialog, a window that was not there before, holds the keyboard focus.
+    void openSaveDialog (const PluginWindow& window)
+    {
+        const auto before = input.topLevelWindowIds();
+        clickToOpen (window, kelu::panel::preset.bounds);
+        input.key ("Up", 2);
+        input.key ("Return");
+        const auto isNew = [&] (unsigned long w) { return w != 0 && std::find (before.begin(), before.end(), w) == before.end(); };
+        ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() == (int) before.size() + 1 && isNew (input.focusedTopLevelWindow()); }))
+            << "the dialog's name field has no focus";
     }
 
     // Clicks, then waits until the value the click changes has changed.
@@ -214,12 +235,9 @@ TEST_F (Vst3UserSession, MenusDialogSlotsUndoAndStateAsAUserDrivesThem)
     const float warmth = dragWarmth (*window, lift);
     const auto modified = valuesOf (*plugin);
 
-    // Save As... is second from the end of the menu. The dialog's name field takes the focus
-    // with "<preset> (mine)" selected; the user adds " 2" after it and presses Return.
-    clickToOpen (*window, panel::preset.bounds);
-    const auto focus = input.focusedWindow();
-    chooseWithKeys ({ { "Up", 2 }, { "Return", 1 } }, shown + 1);
-    ASSERT_TRUE (eventually ([&] { return input.focusedWindow() != focus; })) << "the dialog's name field has no focus";
+    // Save As...: the dialog's name field takes the focus with "<preset> (mine)" selected; the
+    // user adds " 2" after it and presses Return.
+    openSaveDialog (*window);
     const auto name = KeluAudioProcessor::presetNames()[chosen] + " (mine) 2";
     const auto file = userFolder.getChildFile (name + ".kelupreset");
     input.key ("End");
@@ -277,7 +295,6 @@ TEST_F (Vst3UserSession, ClosingWithAMenuOrTheDialogOpen)
     {
         SCOPED_TRACE ("step " + std::to_string (step));
         auto window = open (*plugin);
-        const int shown = input.topLevelWindows();
         if (step == 0)
             clickToOpen (*window, panel::preset.bounds);
         else if (step == 1)
@@ -292,10 +309,7 @@ TEST_F (Vst3UserSession, ClosingWithAMenuOrTheDialogOpen)
             clickToOpen (*window, { list.getX(), list.getY(), list.getWidth(), list.getHeight() });
         }
         else if (step == 2)
-        {
-            clickToOpen (*window, panel::preset.bounds);
-            chooseWithKeys ({ { "Up", 2 }, { "Return", 1 } }, shown + 1); // the save dialog
-        }
+            openSaveDialog (*window);
         else
             clickToOpen (*window, panel::interfaceSettings.bounds);
         window.reset();

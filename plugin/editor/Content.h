@@ -48,7 +48,7 @@ public:
     void handleInterfaceMenuResult (int result);
     juce::Component::SafePointer<juce::AlertWindow> saveDialog; // while the save dialog is open
     void focusNameField();
-    int nameFieldTries = 0; // ticks left to give the dialog's name field the keyboard focus
+    juce::uint32 nameFieldDeadline = 0; // until when the dialog's name field is given the focus; 0: done
 
     std::function<void (const kelu::UiSettings&)> onUiSettingsChanged;
 

@@ -152,7 +152,7 @@ void KeluAudioProcessorEditor::Content::askPresetName()
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     saveDialog = window;
-    nameFieldTries = 24; // a second of the editor's ticks
+    nameFieldDeadline = juce::Time::getMillisecondCounter() + 1000;
     juce::Component::SafePointer<Content> safe (this);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window] (int result) {
                                  if (safe != nullptr)
@@ -162,24 +162,25 @@ void KeluAudioProcessorEditor::Content::askPresetName()
     focusNameField();
 }
 
-// The name field takes the keyboard focus with its text selected, so a new name can be typed at
+// The name field takes the keyboard focus, which selects its text, so a new name can be typed at
 // once. A window just mapped cannot take the focus yet, and without a window manager nothing
-// gives it later: the editor's refresh tries again on its ticks, for a second at most, so a
-// user who has gone to another window meanwhile keeps it.
+// gives it later: the editor's refresh tries again for a second at most, and only while this
+// process holds the focus, so a user who has gone to another window keeps it. Once the field
+// has had the focus, or the dialog is closing, nothing more is tried.
 void KeluAudioProcessorEditor::Content::focusNameField()
 {
     auto* dialog = saveDialog.getComponent();
-    if (dialog == nullptr || nameFieldTries <= 0)
+    if (dialog == nullptr || nameFieldDeadline == 0)
         return;
-    --nameFieldTries;
-    if (auto* field = dialog->getTextEditor ("name"))
+    auto* field = dialog->getTextEditor ("name");
+    if (field == nullptr || field->hasKeyboardFocus (false) || ! dialog->isCurrentlyModal (false)
+        || juce::Time::getMillisecondCounter() > nameFieldDeadline)
+        nameFieldDeadline = 0;
+    else if (juce::Process::isForegroundProcess())
     {
         field->grabKeyboardFocus();
         if (field->hasKeyboardFocus (false))
-        {
-            field->selectAll();
-            nameFieldTries = 0;
-        }
+            nameFieldDeadline = 0;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "support/XInput.h"
 
+#include <gtest/gtest.h>
+
 #include "hosting/Vst3Host.h"
+#include "hosting/XErrors.h"
 
 // After the framework's headers: X11 defines names such as KeyPress and None as macros.
 #include <X11/Xlib.h>
@@ -17,6 +20,7 @@ constexpr int eventPause = 30; // ms for the server and the message loop between
 
 XInput::XInput() : display (XOpenDisplay (nullptr))
 {
+    kelu::hosting::ignoreXErrors(); // a window may vanish between two queries
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     available = display != nullptr && XTestQueryExtension (asDisplay (display), &eventBase, &errorBase, &major, &minor);
 }
@@ -29,31 +33,76 @@ XInput::~XInput()
 
 void XInput::settle (int milliseconds) { kelu::hosting::pumpMessages (milliseconds); }
 
-int XInput::topLevelWindows() const
+bool XInput::windowManagerRunning() const
+{
+    auto* d = asDisplay (display);
+    const Atom check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data != nullptr)
+        XFree (data);
+    return type != None;
+}
+
+std::vector<unsigned long> XInput::topLevelWindowIds() const
 {
     auto* d = asDisplay (display);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    int mapped = 0;
+    std::vector<unsigned long> mapped;
     if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) != 0)
     {
         for (unsigned int i = 0; i < count; ++i)
         {
             XWindowAttributes attributes;
             if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-                ++mapped;
+                mapped.push_back (children[i]);
         }
         XFree (children);
     }
     return mapped;
 }
 
-unsigned long XInput::focusedWindow() const
+unsigned long XInput::focusedTopLevelWindow() const
 {
+    auto* d = asDisplay (display);
     Window focus = 0;
     int revert = 0;
-    XGetInputFocus (asDisplay (display), &focus, &revert);
-    return focus;
+    XGetInputFocus (d, &focus, &revert);
+    // Up to the child of the root it lies in.
+    for (Window w = focus; w != None && w != PointerRoot;)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (d, w, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree (children);
+        if (parent == root)
+            return w;
+        w = parent;
+    }
+    return 0;
+}
+
+int XInput::depthAt (juce::Point<int> screen) const
+{
+    auto* d = asDisplay (display);
+    int depth = 1;
+    Window current = DefaultRootWindow (d), child = None, unused = None;
+    int x = screen.x, y = screen.y; // in the current window's coordinates
+    while (XTranslateCoordinates (d, current, current, x, y, &x, &y, &child) != 0 && child != None)
+    {
+        XTranslateCoordinates (d, current, child, x, y, &x, &y, &unused);
+        current = child;
+        ++depth;
+    }
+    return depth;
 }
 
 void XInput::moveTo (juce::Point<int> screen)
@@ -89,6 +138,11 @@ void XInput::drag (juce::Point<int> from, juce::Point<int> to, int steps)
 void XInput::key (const char* name, int times)
 {
     const auto code = XKeysymToKeycode (asDisplay (display), XStringToKeysym (name));
+    if (code == 0)
+    {
+        ADD_FAILURE() << "no key " << name << " on this display";
+        return;
+    }
     for (int i = 0; i < times; ++i)
     {
         XTestFakeKeyEvent (asDisplay (display), code, True, CurrentTime);

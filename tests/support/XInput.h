@@ -3,6 +3,8 @@
 // it (a plug-in's own copy of the framework too). Between events the message loop runs.
 #pragma once
 
+#include <vector>
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace kelu::test
@@ -18,6 +20,8 @@ public:
 
     // False without a display or without the extension.
     bool isAvailable() const noexcept { return available; }
+    // True when a window manager runs on the display: a real desktop, not a test's own server.
+    bool windowManagerRunning() const;
 
     void moveTo (juce::Point<int> screen);
     void click (juce::Point<int> screen);
@@ -26,10 +30,13 @@ public:
     // A key by its X name ("Down", "Return", "End", "space", "a", ...), pressed and released.
     void key (const char* name, int times = 1);
 
-    // What the screen shows: how many windows are mapped on the root (menus and dialogs are
-    // such windows), and which window holds the keyboard focus.
-    int topLevelWindows() const;
-    unsigned long focusedWindow() const;
+    // What the screen shows: the windows mapped on the root (menus and dialogs are such
+    // windows), the one of them that holds the keyboard focus (0 for none), and how many windows
+    // lie nested at a point (the root counts one).
+    std::vector<unsigned long> topLevelWindowIds() const;
+    int topLevelWindows() const { return (int) topLevelWindowIds().size(); }
+    unsigned long focusedTopLevelWindow() const;
+    int depthAt (juce::Point<int> screen) const;
 
     // Runs the message loop for a while, so the events just made are handled.
     static void settle (int milliseconds);
