@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ParameterTable.h"
+#include "PluginEditor.h"
 #include "hosting/Vst3Host.h"
 #include "support/EditorHost.h"
 #include "support/Signals.h"
@@ -33,7 +34,7 @@ float storedScale()
 
 juce::Rectangle<int> sizeAt (float scale)
 {
-    return { (int) std::lround (1040.0 * scale), (int) std::lround (760.0 * scale) };
+    return { (int) std::lround (KeluAudioProcessorEditor::layoutWidth * scale), (int) std::lround (KeluAudioProcessorEditor::layoutHeight * scale) };
 }
 
 // A host's audio thread: blocks of noise at the pace of real time, with warmth, tape motion

@@ -12,6 +12,7 @@
 
 #include "Cards.h"
 #include "PanelLayout.h"
+#include "PluginEditor.h"
 #include "ParameterTable.h"
 #include "PluginProcessor.h"
 #include "hosting/Vst3Host.h"
@@ -93,10 +94,10 @@ std::pair<int, int> firstChoiceCard()
 }
 
 // Where a control of the panel is on the screen: the centre of its box in the editor's
-// 1040 x 760 units, at the editor's size.
+// layout units, at the editor's size.
 juce::Point<int> screenPoint (const juce::AudioProcessorEditor& editor, kelu::panel::Box box)
 {
-    const double scale = editor.getWidth() / 1040.0;
+    const double scale = editor.getWidth() / (double) KeluAudioProcessorEditor::layoutWidth;
     return editor.getScreenPosition() + juce::Point<double> ((box.x + 0.5 * box.w) * scale, (box.y + 0.5 * box.h) * scale).roundToInt();
 }
 
@@ -137,7 +138,7 @@ protected:
         window->setTopLeftPosition (0, 0);
         if (window->getEditor() != nullptr)
         {
-            const auto centre = at (*window, { 0, 0, 1040, 760 });
+            const auto centre = at (*window, { 0, 0, KeluAudioProcessorEditor::layoutWidth, KeluAudioProcessorEditor::layoutHeight });
             EXPECT_TRUE (eventually ([&] { return input.depthAt (centre) >= 4; })) << "the plug-in's window is not shown";
         }
         XInput::settle (100); // its first paint
