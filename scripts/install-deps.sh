@@ -13,6 +13,8 @@ packages=(
     lilv-utils liblilv-dev lv2-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    openbox x11-utils  # a window manager for the hosted editor tests, and xprop to see it ready
+    jalv jackd2        # a GTK host for the LV2's editor, with a JACK server on its dummy backend
     ardour python3  # a real host for the session round trip in tests/hosts, and its checks
 )
 

@@ -63,21 +63,49 @@ TEST_F (EditorWindow, OpensAtTheStoredSize)
     }
 }
 
-// A host that sizes the window off the aspect ratio: the content keeps its proportions in the
-// top-left corner, and the width alone decides the size stored half a second later.
-TEST_F (EditorWindow, HostSizeScalesTheContentAndStoresTheWidth)
+// What is stored is the user's choice at the scale the content is shown at: a size the host
+// answers with (after opening, after a size picked from the menu) is shown but not stored, and a
+// free resize off the aspect ratio stores the smaller ratio, the one shown.
+TEST_F (EditorWindow, StoresTheUsersSizeAtTheShownScaleNeverTheHostsAnswer)
 {
     auto editor = open (0.85f);
-    tickAt (*editor, 1000.0);
-    editor->setSize (1200, 760);
-    const auto transform = editor->getContent().getTransform();
-    EXPECT_EQ (transform, juce::AffineTransform::scale (1.0f)) << "min (1200 / 1040, 760 / 760)";
+    const auto shown = [&] { return editor->getContent().getTransform().mat00; };
+    const auto settle = [&] (double from) {
+        for (double t = from; t <= from + 1600.0; t += 40.0)
+            tickAt (*editor, t);
+    };
 
-    tickAt (*editor, 1040.0);
-    tickAt (*editor, 1500.0);
+    // The host's own size for a window it opens: shown, not stored.
+    editor->setSize (1200, 760);
+    EXPECT_FLOAT_EQ (shown(), 1.0f) << "min (1200 / 1040, 760 / 760), in the top-left corner";
+    settle (1000.0);
+    EXPECT_EQ (storedScale(), 0.85f);
+
+    // The user drags the host's frame off the aspect ratio: the scale shown is stored.
+    nowMs = 5000.0;
+    editor->setSize (953, 656);
+    EXPECT_NEAR (shown(), 656.0f / 760.0f, 1e-6f);
+    tickAt (*editor, 5040.0);
+    tickAt (*editor, 5500.0);
     EXPECT_EQ (storedScale(), 0.85f) << "stored before the size settled for half a second";
-    tickAt (*editor, 1540.0);
-    EXPECT_NEAR (storedScale(), 1200.0f / 1040.0f, 1e-6f);
+    settle (5540.0);
+    EXPECT_NEAR (storedScale(), 656.0f / 760.0f, 1e-6f);
+
+    // 65 % picked from the menu; the host keeps the window at its toolbar's width.
+    nowMs = 9000.0;
+    editor->applyUiSettings ({ 0.65f, 1.0f, true });
+    EXPECT_EQ (editor->getWidth(), 676);
+    nowMs = 9100.0;
+    editor->setSize (953, 696);
+    settle (9140.0);
+    EXPECT_EQ (storedScale(), 0.65f) << "the user's pick stays";
+    EXPECT_NEAR (shown(), 953.0f / 1040.0f, 1e-3f);
+
+    // Once the host has answered, a drag to 1.2 is the user's again.
+    nowMs = 12000.0;
+    editor->setSize (1248, 912);
+    settle (12040.0);
+    EXPECT_NEAR (storedScale(), 1.2f, 1e-6f);
 }
 
 TEST_F (EditorWindow, DraggedSizesAreStoredOnceSettled)

@@ -98,8 +98,9 @@ private:
 };
 
 // A hundred openings, each resized by a short drag through two sizes. Most close within a few
-// tens of milliseconds, before the editor stores anything; every twentieth settles on a size
-// and stays open until the editor has stored it. Each editor must open at the size stored last.
+// tens of milliseconds, before the editor stores anything; every twentieth is dragged a second
+// after opening (a size set sooner is the host's own), settles on a size and stays open until the
+// editor has stored it. Each editor must open at the size stored last.
 TEST (Vst3Editor, OpenResizeCloseWhileAudioRunsKeepsTheSettledSize)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -133,6 +134,8 @@ TEST (Vst3Editor, OpenResizeCloseWhileAudioRunsKeepsTheSettledSize)
 
         const bool settle = i % 20 == 10;
         const float last = settle ? settled[settledCount] : passing[(3 * i + 1) % 8];
+        if (settle) // the user's drag comes after the host has sized the window it opened
+            kelu::hosting::pumpMessages (1100);
         for (const float scale : { passing[i % 8], last })
         {
             editor->setSize (sizeAt (scale).getWidth(), sizeAt (scale).getHeight());

@@ -11,12 +11,14 @@
 #include <functional>
 
 #include "Cards.h"
+#include "UiSettings.h"
 #include "PanelLayout.h"
 #include "PluginEditor.h"
 #include "ParameterTable.h"
 #include "PluginProcessor.h"
 #include "hosting/Vst3Host.h"
 #include "support/EditorHost.h"
+#include "support/PanelPoints.h"
 #include "support/XInput.h"
 
 namespace
@@ -27,18 +29,7 @@ constexpr int blockSize = 512;
 
 using kelu::test::PluginWindow;
 using kelu::test::XInput;
-
-// Runs the message loop until `done` holds, for at most a few seconds (a loaded machine).
-bool eventually (const std::function<bool()>& done)
-{
-    for (const auto end = juce::Time::getMillisecondCounter() + 5000; ! done();)
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        XInput::settle (10);
-    }
-    return true;
-}
+using kelu::test::eventually;
 
 // The index of the n-th factory preset (from 0) of a category.
 int factoryPreset (const juce::String& category, int n)
@@ -93,14 +84,6 @@ std::pair<int, int> firstChoiceCard()
     return { -1, -1 };
 }
 
-// Where a control of the panel is on the screen: the centre of its box in the editor's
-// layout units, at the editor's size.
-juce::Point<int> screenPoint (const juce::AudioProcessorEditor& editor, kelu::panel::Box box)
-{
-    const double scale = editor.getWidth() / (double) KeluAudioProcessorEditor::layoutWidth;
-    return editor.getScreenPosition() + juce::Point<double> ((box.x + 0.5 * box.w) * scale, (box.y + 0.5 * box.h) * scale).roundToInt();
-}
-
 class Vst3UserSession : public ::testing::Test
 {
 protected:
@@ -108,8 +91,10 @@ protected:
     {
         if (std::getenv ("DISPLAY") == nullptr || ! input.isAvailable())
             GTEST_SKIP() << "needs a display with the XTEST extension: run under xvfb-run";
-        if (input.windowManagerRunning())
-            GTEST_SKIP() << "a window manager runs on this display: the test would drive a real desktop; run under xvfb-run";
+        // A display with a window manager is a desktop, unless the test's own wrapper made it.
+        if (input.windowManagerRunning() && std::getenv ("KELU_OWN_DISPLAY") == nullptr)
+            GTEST_SKIP() << "a window manager runs on this display: the test would drive a real desktop; run under xvfb-run "
+                            "or tests/support/with-window-manager.sh";
         kelu::test::ignoreXErrors();
         KeluAudioProcessor::persistUiDefaults = false; // the reference processor's own
         plugin = load();
@@ -179,6 +164,7 @@ protected:
         const auto isNew = [&] (unsigned long w) { return w != 0 && std::find (before.begin(), before.end(), w) == before.end(); };
         ASSERT_TRUE (eventually ([&] { return input.topLevelWindows() == (int) before.size() + 1 && isNew (input.focusedTopLevelWindow()); }))
             << "the dialog's name field has no focus";
+        XInput::settle (150); // the window's focus reaches its name field on the editor's next refresh
     }
 
     // Clicks, then waits until the value the click changes has changed.
@@ -205,7 +191,8 @@ protected:
 
     juce::Point<int> at (const PluginWindow& window, kelu::panel::Box box) const
     {
-        return screenPoint (*window.getEditor(), box);
+        const auto& editor = *window.getEditor();
+        return kelu::test::screenPoint (editor.getScreenBounds(), box);
     }
 
     XInput input;
@@ -246,7 +233,12 @@ TEST_F (Vst3UserSession, MenusDialogSlotsUndoAndStateAsAUserDrivesThem)
     input.key ("2");
     input.key ("Return");
     ASSERT_TRUE (eventually ([&] { return file.existsAsFile() && input.topLevelWindows() == shown; }))
-        << "no " << file.getFileName() << " in " << userFolder.findChildFiles (juce::File::findFiles, false).size() << " files";
+        << "no " << file.getFileName() << " among: " << [&] {
+               juce::StringArray names;
+               for (const auto& f : userFolder.findChildFiles (juce::File::findFiles, false))
+                   names.add (f.getFileName());
+               return names.joinIntoString (", ");
+           }();
     EXPECT_EQ (KeluAudioProcessor::userPresetFiles().size(), 1);
     ASSERT_TRUE (reference.loadUserPreset (file));
     EXPECT_TRUE (sameSound (valuesOf (reference), modified)) << "the file holds the sound as it was";
@@ -282,6 +274,52 @@ TEST_F (Vst3UserSession, MenusDialogSlotsUndoAndStateAsAUserDrivesThem)
     auto secondWindow = open (*second);
     clickAndWait (*secondWindow, panel::slotB.bounds, [&] { return std::abs (warmthOf (*second) - warmthB) < 1.0e-5f; });
     EXPECT_EQ (KeluAudioProcessor::userPresetFiles().size(), 1) << "nothing else written";
+}
+
+// Typing into a card's value box: the box takes the keys (digits, Return, Escape), and once the
+// user has left it the keyboard is where it was before, with the host.
+TEST_F (Vst3UserSession, ValueBoxesTakeTypedValuesAndGiveTheKeyboardBack)
+{
+    namespace panel = kelu::panel;
+    const auto cards = kelu::cardsForGroup (kelu::group::drive);
+    ASSERT_FALSE (cards.empty());
+    ASSERT_FALSE (kelu::isChoiceCard (cards[0]));
+    const int id = kelu::test::cardParameter (cards[0]);
+    ASSERT_GE (id, 0);
+    auto* parameter = plugin->getParameters()[id];
+    auto* range = dynamic_cast<juce::RangedAudioParameter*> (reference.getParameters()[id]);
+    ASSERT_NE (range, nullptr);
+    const auto normalised = [&] (float v) { return range->convertTo0to1 (v); };
+    const auto real = [&] { return range->convertFrom0to1 (parameter->getValue()); };
+
+    auto window = open (*plugin);
+    input.click (at (*window, panel::advancedTab.bounds));
+    input.click (at (*window, panel::groupButton (kelu::group::drive)));
+    XInput::settle (200);
+    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
+    const auto pluginWindow = input.windowAt (at (*window, panel::warmth.bounds));
+    const auto box = at (*window, kelu::test::valueBox (kelu::group::drive, 0));
+
+    struct Entry
+    {
+        std::vector<const char*> keys;
+        float expected; // the parameter's value after them, in its own units
+    };
+    const float before = real();
+    for (const auto& entry : { Entry { { "5", "0", "Return" }, 50.0f }, Entry { { "9", "9", "Escape" }, 50.0f },
+                               Entry { { "BackSpace", "7", "KP_Enter" }, 7.0f } })
+    {
+        SCOPED_TRACE (juce::StringArray (entry.keys.data(), (int) entry.keys.size()).joinIntoString (" ").toStdString());
+        input.tap (box);
+        XInput::settle (100);
+        for (auto* key : entry.keys)
+            input.key (key);
+        EXPECT_TRUE (eventually ([&] { return std::abs (parameter->getValue() - normalised (entry.expected)) < 1.0e-4f; }))
+            << "took " << real() << " (before: " << before << ")";
+        EXPECT_TRUE (eventually ([&] { return ! input.isInside (input.focusedWindow(), pluginWindow); }))
+            << "the plug-in kept the keyboard";
+        EXPECT_TRUE (input.isInside (input.focusedWindow(), hostWindow)) << "the host's window has not got the keyboard back";
+    }
 }
 
 // The host closes the plug-in's window while its preset menu, a card's list, the save dialog or

@@ -166,21 +166,25 @@ void KeluAudioProcessorEditor::Content::askPresetName()
 // once. A window just mapped cannot take the focus yet, and without a window manager nothing
 // gives it later: the editor's refresh tries again for a second at most, and only while this
 // process holds the focus, so a user who has gone to another window keeps it. Once the field
-// has had the focus, or the dialog is closing, nothing more is tried.
+// has had the focus, or the dialog is closing, nothing more is tried, and the field no longer
+// selects its whole text when its window gets the focus back.
 void KeluAudioProcessorEditor::Content::focusNameField()
 {
     auto* dialog = saveDialog.getComponent();
     if (dialog == nullptr || nameFieldDeadline == 0)
         return;
     auto* field = dialog->getTextEditor ("name");
+    if (field != nullptr && ! field->hasKeyboardFocus (false) && dialog->isCurrentlyModal (false)
+        && juce::Time::getMillisecondCounter() <= nameFieldDeadline && juce::Process::isForegroundProcess())
+        field->grabKeyboardFocus();
     if (field == nullptr || field->hasKeyboardFocus (false) || ! dialog->isCurrentlyModal (false)
         || juce::Time::getMillisecondCounter() > nameFieldDeadline)
-        nameFieldDeadline = 0;
-    else if (juce::Process::isForegroundProcess())
     {
-        field->grabKeyboardFocus();
-        if (field->hasKeyboardFocus (false))
-            nameFieldDeadline = 0;
+        nameFieldDeadline = 0;
+        // Selected once, when it opens: a window manager's later return of the focus keeps
+        // what the user has typed and where the caret is.
+        if (field != nullptr)
+            field->setSelectAllWhenFocused (false);
     }
 }
 

@@ -1,6 +1,8 @@
 // The look's font rules, shared drawing functions, fonts of its own and tooltips.
 #include "Look.h"
 
+#include "ValueBox.h"
+
 #include "KeluBinaryData.h"
 
 namespace kelu
@@ -89,7 +91,11 @@ juce::Font KeluLook::getLabelFont (juce::Label& label)
 
 juce::Label* KeluLook::createSliderTextBox (juce::Slider& slider)
 {
-    auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
+    // The framework's box, its colours taken over by a box whose field keeps the keyboard.
+    const std::unique_ptr<juce::Label> framework (juce::LookAndFeel_V4::createSliderTextBox (slider));
+    auto* box = new ValueBoxLabel();
+    framework->copyAllExplicitColoursTo (*box);
+    box->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
     box->setFont (font (11.5f));
     box->setName (slider.getName() + " value");
     box->setJustificationType (juce::Justification::centred);

@@ -5,12 +5,14 @@
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "Look.h"
+#include "NativeWindow.h"
 
 namespace
 {
 constexpr float minScale = 0.65f, maxScale = 1.5f;
 constexpr float scaleTolerance = 0.002f; // a smaller change of scale is not a change
 constexpr double storeDelayMs = 500.0;   // a dragged size is stored this long after it settles
+constexpr double hostAnswerMs = 1000.0;  // a host answers a size asked for within this time
 constexpr double maxAnimationStep = 0.1; // seconds per tick, however late the tick
 
 // Halves away from zero.
@@ -26,10 +28,12 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
     setOpaque (true);
     addAndMakeVisible (*content);
 
+    constrainer.setSizeLimits (scaled (layoutWidth, minScale), scaled (layoutHeight, minScale), scaled (layoutWidth, maxScale),
+                               scaled (layoutHeight, maxScale));
+    constrainer.setFixedAspectRatio (aspectRatio);
+    constrainer.userIsDragging = [this] { return resizableCorner != nullptr && resizableCorner->isMouseButtonDown(); };
+    setConstrainer (&constrainer);
     setResizable (true, true);
-    setResizeLimits (scaled (layoutWidth, minScale), scaled (layoutHeight, minScale), scaled (layoutWidth, maxScale),
-                     scaled (layoutHeight, maxScale));
-    getConstrainer()->setFixedAspectRatio (aspectRatio);
 
     content->onUiSettingsChanged = [this] (const kelu::UiSettings& settings) { applyUiSettings (settings); };
 
@@ -40,7 +44,7 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
     repaint();
 
     lastTickMs = clock();
-    lastScale = (float) getWidth() / (float) layoutWidth;
+    lastScale = shownScale();
     scalePersistPending = false; // the sizes passed through while opening are not the user's
 
     startTimerHz (24);
@@ -49,12 +53,60 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
 KeluAudioProcessorEditor::~KeluAudioProcessorEditor()
 {
     stopTimer();
+    if (watchedWindow != nullptr)
+        watchedWindow->removeComponentListener (this);
     content.reset();
+}
+
+void KeluAudioProcessorEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                                       const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
+                                                       bool right)
+{
+    if (userIsDragging && userIsDragging())
+    {
+        juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+        return;
+    }
+    const double ratio = getFixedAspectRatio();
+    setFixedAspectRatio (0.0);
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+    setFixedAspectRatio (ratio);
 }
 
 void KeluAudioProcessorEditor::setSizeForScale (float scale)
 {
+    // A host may answer with another size (its own limits, its toolbar's width); that size is
+    // shown, but it is the host's, not the user's choice, and is not stored.
+    sizeRequestMs = clock();
     setSize (scaled (layoutWidth, scale), scaled (layoutHeight, scale));
+}
+
+float KeluAudioProcessorEditor::shownScale() const
+{
+    return juce::jmin ((float) getWidth() / (float) layoutWidth, (float) getHeight() / (float) layoutHeight);
+}
+
+void KeluAudioProcessorEditor::publishSizeLimits()
+{
+    // The preferred size is the user's choice, whatever size the host gives the window now.
+    const float chosen = processor.getUiSettings().scale;
+    kelu::native::publishSizeLimits (*this, { scaled (layoutWidth, minScale), scaled (layoutHeight, minScale) },
+                                     { scaled (layoutWidth, maxScale), scaled (layoutHeight, maxScale) },
+                                     { scaled (layoutWidth, chosen), scaled (layoutHeight, chosen) });
+}
+
+void KeluAudioProcessorEditor::parentHierarchyChanged()
+{
+    auto* window = getTopLevelComponent();
+    if (window != watchedWindow)
+    {
+        if (watchedWindow != nullptr)
+            watchedWindow->removeComponentListener (this);
+        watchedWindow = window != this ? window : nullptr;
+        if (watchedWindow != nullptr)
+            watchedWindow->addComponentListener (this);
+    }
+    publishSizeLimits();
 }
 
 void KeluAudioProcessorEditor::paint (juce::Graphics& g)
@@ -68,10 +120,15 @@ void KeluAudioProcessorEditor::resized()
         return;
 
     content->setBounds (0, 0, layoutWidth, layoutHeight);
-    const float s = juce::jmin ((float) getWidth() / (float) layoutWidth, (float) getHeight() / (float) layoutHeight);
+    const float s = shownScale();
     content->setTransform (juce::AffineTransform::scale (s));
+    publishSizeLimits(); // the framework wrote over them while it sized the window
 
-    if (std::abs (s - processor.getUiSettings().scale) > scaleTolerance)
+    // The user's resize (a drag on the corner or the host's frame) is stored once it settles; the
+    // host's answer to a size asked for is not.
+    const double sinceRequest = clock() - sizeRequestMs;
+    const bool hostAnswer = sinceRequest >= 0.0 && sinceRequest < hostAnswerMs;
+    if (! hostAnswer && std::abs (s - processor.getUiSettings().scale) > scaleTolerance)
         scalePersistPending = true;
 }
 
@@ -83,19 +140,21 @@ void KeluAudioProcessorEditor::timerCallback()
 
     if (! isShowing())
         return;
+    publishSizeLimits(); // again, if the framework has written over them since
 
-    // A size dragged to is stored once the width has stood still for half a second.
-    const float widthScale = (float) getWidth() / (float) layoutWidth;
-    if (std::abs (widthScale - lastScale) > scaleTolerance)
+    // A size dragged to is stored once it has stood still for half a second: the scale the
+    // content is shown at, whatever the window's proportions.
+    const float shown = shownScale();
+    if (std::abs (shown - lastScale) > scaleTolerance)
     {
-        lastScale = widthScale;
+        lastScale = shown;
         lastScaleChangeMs = now;
     }
     if (scalePersistPending && now - lastScaleChangeMs >= storeDelayMs)
     {
         scalePersistPending = false;
         auto settings = processor.getUiSettings();
-        settings.scale = juce::jlimit (minScale, maxScale, widthScale);
+        settings.scale = juce::jlimit (minScale, maxScale, shown);
         processor.setUiSettings (settings, true);
         content->setTextScale (kelu::effectiveTextScale (settings));
     }

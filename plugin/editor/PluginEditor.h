@@ -1,7 +1,8 @@
 // KeluAudioProcessorEditor: the plug-in window. It shows one Content, laid out in a fixed
 // 1040 x 760 space, at any window size through a scale transform; it turns the interface
-// settings into a window size and a text scale, stores a size the user dragged to, and runs
-// the 24 Hz timer that animates and refreshes the content.
+// settings into a window size and a text scale, stores the scale of a size the user dragged to
+// (never one a host answered with), tells the window system its size limits, and runs the
+// 24 Hz timer that animates and refreshes the content.
 #pragma once
 
 #include <atomic>
@@ -13,7 +14,7 @@
 
 class KeluAudioProcessor;
 
-class KeluAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+class KeluAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, private juce::ComponentListener
 {
 public:
     class Content;
@@ -29,6 +30,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void timerCallback() override;
 
     void applyUiScale (const kelu::UiSettings& settings, bool persist);
@@ -44,10 +46,28 @@ public:
     double getVisualTime() const noexcept { return visualTime; }
 
 private:
+    // The size limits and the layout's proportions for the user's drag on the corner; a size the
+    // host sets is only kept within the limits, since the content shows itself at any proportions
+    // (the framework's wrappers would otherwise change the host's size and cut the window off).
+    class Constrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        std::function<bool()> userIsDragging;
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                          bool top, bool left, bool bottom, bool right) override;
+    };
+
     void setSizeForScale (float scale);
+    float shownScale() const; // the content's scale: the window's smaller ratio to the layout
+    void publishSizeLimits();
+    // The window around the editor: its size limits are published again after each of its moves.
+    void componentMovedOrResized (juce::Component&, bool, bool) override { publishSizeLimits(); }
+    void componentBeingDeleted (juce::Component&) override { watchedWindow = nullptr; }
+    juce::Component* watchedWindow = nullptr;
 
     KeluAudioProcessor& processor;
     Clock clock;
+    Constrainer constrainer;
     std::unique_ptr<Content> content;
     double lastTickMs = 0.0;
     double visualTime = 0.0;
@@ -55,6 +75,7 @@ private:
     bool scalePersistPending = false;
     float lastScale = 1.0f;
     double lastScaleChangeMs = 0.0;
+    double sizeRequestMs = -1.0e9; // when this editor last asked the host for a size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeluAudioProcessorEditor)
 };

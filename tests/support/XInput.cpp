@@ -90,6 +90,87 @@ unsigned long XInput::focusedTopLevelWindow() const
     return 0;
 }
 
+unsigned long XInput::focusedWindow() const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (asDisplay (display), &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+unsigned long XInput::windowAt (juce::Point<int> screen) const
+{
+    auto* d = asDisplay (display);
+    Window current = DefaultRootWindow (d), child = None;
+    int x = screen.x, y = screen.y;
+    while (XTranslateCoordinates (d, current, current, x, y, &x, &y, &child) != 0 && child != None)
+    {
+        Window unused = None;
+        XTranslateCoordinates (d, current, child, x, y, &x, &y, &unused);
+        current = child;
+    }
+    return current;
+}
+
+bool XInput::isInside (unsigned long window, unsigned long ancestor) const
+{
+    auto* d = asDisplay (display);
+    for (Window w = window; w != None && w != PointerRoot;)
+    {
+        if (w == ancestor)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (d, w, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        if (w == root)
+            return false;
+        w = parent;
+    }
+    return false;
+}
+
+unsigned long XInput::findWindowNamed (const juce::String& name) const
+{
+    auto* d = asDisplay (display);
+    std::vector<Window> pending { DefaultRootWindow (d) };
+    while (! pending.empty())
+    {
+        const Window w = pending.back();
+        pending.pop_back();
+        char* windowName = nullptr;
+        if (XFetchName (d, w, &windowName) != 0 && windowName != nullptr)
+        {
+            const bool found = name == windowName;
+            XFree (windowName);
+            if (found)
+                return w;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (d, w, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            pending.insert (pending.end(), children, children + count);
+            XFree (children);
+        }
+    }
+    return 0;
+}
+
+juce::Rectangle<int> XInput::screenBounds (unsigned long window) const
+{
+    auto* d = asDisplay (display);
+    XWindowAttributes attributes;
+    Window child = None;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes (d, window, &attributes) == 0
+        || XTranslateCoordinates (d, window, DefaultRootWindow (d), 0, 0, &x, &y, &child) == 0)
+        return {};
+    return { x, y, attributes.width, attributes.height };
+}
+
 int XInput::depthAt (juce::Point<int> screen) const
 {
     auto* d = asDisplay (display);
@@ -124,6 +205,15 @@ void XInput::click (juce::Point<int> screen)
     moveTo (screen);
     button (true);
     button (false);
+}
+
+void XInput::tap (juce::Point<int> screen)
+{
+    moveTo (screen);
+    XTestFakeButtonEvent (asDisplay (display), 1, True, CurrentTime);
+    XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);
+    XSync (asDisplay (display), False);
+    settle (eventPause);
 }
 
 void XInput::drag (juce::Point<int> from, juce::Point<int> to, int steps)

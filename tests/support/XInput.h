@@ -25,6 +25,8 @@ public:
 
     void moveTo (juce::Point<int> screen);
     void click (juce::Point<int> screen);
+    // A quick click: pressed and released with no pause between, as a hand or xdotool does.
+    void tap (juce::Point<int> screen);
     // Pressed at `from`, moved to `to` in even steps, released there.
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12);
     // A key by its X name ("Down", "Return", "End", "space", "a", ...), pressed and released.
@@ -37,6 +39,15 @@ public:
     int topLevelWindows() const { return (int) topLevelWindowIds().size(); }
     unsigned long focusedTopLevelWindow() const;
     int depthAt (juce::Point<int> screen) const;
+    // The window that holds the keyboard focus itself (0 for none or the pointer's root), the
+    // innermost window at a point, and whether a window lies inside another (or is it).
+    unsigned long focusedWindow() const;
+    unsigned long windowAt (juce::Point<int> screen) const;
+    bool isInside (unsigned long window, unsigned long ancestor) const;
+    // A window anywhere below the root with this name (0 for none), and where a window stands
+    // on the screen.
+    unsigned long findWindowNamed (const juce::String& name) const;
+    juce::Rectangle<int> screenBounds (unsigned long window) const;
 
     // Runs the message loop for a while, so the events just made are handled.
     static void settle (int milliseconds);
