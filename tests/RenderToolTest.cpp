@@ -1,6 +1,11 @@
 // kelu-render, run as a user runs it: files in, files out, exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <sys/stat.h>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "support/Signals.h"
@@ -36,6 +41,39 @@ protected:
         auto text = process.readAllProcessOutput();
         process.waitForProcessToFinish (120000);
         return { (int) process.getExitCode(), text };
+    }
+
+    // kelu-render through a shell, which passes empty arguments on (the framework's child
+    // process drops them), after the shell `setup`.
+    RunResult runShell (const juce::String& setup, const juce::StringArray& args)
+    {
+        auto script = setup + " exec '" KELU_RENDER_PATH "'";
+        for (const auto& a : args)
+            script << " '" << a.replace ("'", "'\\''") << "'";
+        juce::StringArray command { "bash", "-c", script };
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        auto text = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        return { (int) process.getExitCode(), text };
+    }
+
+    // Every entry of the folder, hidden ones too, with a digest of each file's bytes.
+    std::map<juce::String, juce::String> contents() const
+    {
+        std::map<juce::String, juce::String> entries;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        {
+            struct stat info {};
+            ::lstat (f.getFullPathName().toRawUTF8(), &info);
+            juce::MemoryBlock data;
+            if (S_ISREG (info.st_mode))
+                f.loadFileAsData (data);
+            entries[f.getRelativePathFrom (folder)] = juce::String ((int) info.st_mode) + " " + juce::String ((juce::int64) data.getSize())
+                                                      + " " + juce::String::toHexString ((juce::int64) std::hash<std::string_view> {} (
+                                                          std::string_view (static_cast<const char*> (data.getData()), data.getSize())));
+        }
+        return entries;
     }
 
     juce::File writeAudio (const juce::String& name, const juce::AudioBuffer<float>& audio, int bits, double rate = 48000.0)
@@ -196,7 +234,8 @@ TEST_F (RenderTool, Listings)
     EXPECT_TRUE (params.output.contains ("600 to 10000 Hz"));
 }
 
-// Every error: one line, a non-zero exit, and no output file left behind.
+// Every error: one line, a non-zero exit, and nothing written: the folder holds exactly what it
+// held, byte for byte, and nothing at an output path that is not a regular file is replaced.
 TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
 {
     writeAudio ("in.wav", quantisedNoise (2, 4800), 24);
@@ -205,44 +244,150 @@ TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
     const auto in = file ("in.wav").getFullPathName();
     const auto out = file ("out.wav").getFullPathName();
 
+    // States: a good one, its first half, and random bytes.
+    ASSERT_EQ (run ({ "--quiet", "--save-state", file ("good.state").getFullPathName(), in, out }).exitCode, 0);
+    file ("out.wav").deleteFile();
+    juce::MemoryBlock good;
+    file ("good.state").loadFileAsData (good);
+    file ("half.state").replaceWithData (good.getData(), good.getSize() / 2);
+    juce::MemoryBlock noise (5000);
+    juce::Random random (26);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    file ("random.state").replaceWithData (noise.getData(), noise.getSize());
+
+    // Audio cut short, and a header that claims about 4 GB of data in a 4 KB file.
+    juce::MemoryBlock wav;
+    file ("in.wav").loadFileAsData (wav);
+    file ("cut.wav").replaceWithData (wav.getData(), wav.getSize() - 1000);
+    auto* bytes = static_cast<unsigned char*> (wav.getData());
+    const auto dataChunk = (size_t) (std::search (bytes, bytes + 200, "data", "data" + 4) - bytes);
+    const unsigned char claimed[] = { 0xf0, 0xff, 0xff, 0xff };
+    std::copy (claimed, claimed + 4, bytes + dataChunk + 4);
+    file ("lying.wav").replaceWithData (wav.getData(), 4096);
+
+    const auto fifo = file ("fifo").getFullPathName();
+    ASSERT_EQ (::mkfifo (fifo.toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file ("zero"), true));
+    const auto emptyFolder = file ("folder");
+    ASSERT_TRUE (emptyFolder.createDirectory());
+
     struct Case
     {
         juce::StringArray args;
         int exitCode;
-        const char* message;
+        juce::String message;
     };
+    const auto set = [&] (const char* value) { return juce::StringArray { "--set", value, in, out }; };
     const Case cases[] = {
         { { file ("missing.wav").getFullPathName(), out }, 1, "no input file" },
         { { file ("text.wav").getFullPathName(), out }, 1, "cannot read" },
-        { { file ("three.wav").getFullPathName(), out }, 1, "unsupported channel count 3" },
+        { { file ("three.wav").getFullPathName(), out }, 1, "three.wav: unsupported channel count 3" },
+        { { file ("cut.wav").getFullPathName(), out }, 1, "cut.wav is cut short" },
+        { { file ("lying.wav").getFullPathName(), out }, 1, "lying.wav is cut short" },
+        { { fifo, out }, 1, "fifo is not a regular file" },
         { { "--preset", "No Such Sound", in, out }, 2, "unknown preset" },
         { { "--preset", "62", in, out }, 2, "unknown preset" },
-        { { "--set", "wobble=3", in, out }, 2, "unknown parameter id 'wobble'" },
-        { { "--set", "mix=150", in, out }, 2, "mix is out of range: 0 to 100" },
-        { { "--set", "lfoShape=Zigzag", in, out }, 2, "lfoShape is out of range" },
-        { { "--set", "drive", in, out }, 2, "--set needs ID=VALUE" },
+        { { "--preset", "", in, out }, 2, "--preset needs a name" },
+        { set ("wobble=3"), 2, "unknown parameter id 'wobble'" },
+        { set ("mix=150"), 2, "mix is out of range: 0 to 100" },
+        { set ("lfoShape=Zigzag"), 2, "lfoShape is out of range" },
+        { set ("drive"), 2, "--set needs ID=VALUE" },
+        { set ("warmth=e5"), 2, "value 'e5' for warmth is not a number" },
+        { set ("warmth=--5"), 2, "value '--5' for warmth is not a number" },
+        { set ("warmth=+-3"), 2, "for warmth is not a number" },
+        { set ("warmth=1-2"), 2, "for warmth is not a number" },
+        { set ("warmth=50..5"), 2, "for warmth is not a number" },
+        { set ("warmth=5e"), 2, "for warmth is not a number" },
+        { set ("warmth=nan"), 2, "for warmth is not a number" },
+        { set ("warmth=0x10"), 2, "for warmth is not a number" },
+        { { "--bpm", "120.5.1", in, out }, 2, "--bpm needs a tempo from 20 to 999, not '120.5.1'" },
+        { { "--block", "0", in, out }, 2, "--block needs" },
+        { { "--block", "12x", in, out }, 2, "--block needs" },
         { { "--user-preset", file ("none.kelupreset").getFullPathName(), in, out }, 1, "no user preset file" },
         { { "--user-preset", file ("text.wav").getFullPathName(), in, out }, 1, "is not a KELU preset" },
+        { { "--user-preset", fifo, in, out }, 1, "user preset " + fifo + ": it is not a regular file" },
+        { { "--user-preset", file ("zero").getFullPathName(), in, out }, 1, "zero: it is not a regular file" },
         { { "--state", file ("none.state").getFullPathName(), in, out }, 1, "cannot read the state file" },
-        { { "--block", "0", in, out }, 2, "--block needs" },
+        { { "--state", file ("half.state").getFullPathName(), in, out }, 1, "half.state is not a KELU state" },
+        { { "--state", file ("random.state").getFullPathName(), in, out }, 1, "random.state is not a KELU state" },
+        { { "--state", fifo, in, out }, 1, "state file " + fifo + ": it is not a regular file" },
+        { { "--state", file ("zero").getFullPathName(), in, out }, 1, "zero: it is not a regular file" },
+        { { in, in }, 1, "in.wav is also an input" },
+        { { in, emptyFolder.getFullPathName() }, 1, "folder is a folder" },
+        { { in, "/dev/null" }, 1, "/dev/null is not a regular file" },
+        { { "--state", file ("good.state").getFullPathName(), in, file ("good.state").getFullPathName() }, 1, "is also an input" },
+        { { "--save-state", emptyFolder.getFullPathName(), in, out }, 1, "folder is a folder" },
+        { { "--save-state", in, in, out }, 1, "in.wav is also an input" },
         { { "--frobnicate", in, out }, 2, "unknown option --frobnicate" },
         { { in, file ("out.mp3").getFullPathName() }, 2, "unknown output format" },
         { { "--bits", "32", in, file ("out.flac").getFullPathName() }, 2, "cannot hold 32-bit" },
         { { "--plugin", file ("nowhere.vst3").getFullPathName(), in, out }, 1, "cannot load the plug-in" },
     };
 
+    const auto before = contents();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
-        const auto result = run (c.args);
+        const auto result = runShell ({}, c.args);
         EXPECT_EQ (result.exitCode, c.exitCode);
         EXPECT_TRUE (result.output.contains (c.message)) << result.output;
         EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
-        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
-            EXPECT_TRUE (f.getFileName().startsWith ("in") || f.getFileName() == "three.wav"
-                         || f.getFileName() == "text.wav")
-                << f.getFileName();
+        EXPECT_EQ (contents(), before);
     }
+    EXPECT_TRUE (emptyFolder.isDirectory());
+    struct stat info {};
+    ASSERT_EQ (::stat ("/dev/null", &info), 0);
+    EXPECT_TRUE (S_ISCHR (info.st_mode));
+}
+
+// A full disk, simulated with a file-size limit: the write that fails ends the render with the
+// system's reason, whether it is a sample block, the last one, or the saved state, and nothing
+// stays behind (neither the output nor the state written before it).
+TEST_F (RenderTool, AFullDiskLeavesNothing)
+{
+    writeAudio ("in.wav", quantisedNoise (2, 4800), 24);
+    const auto in = file ("in.wav").getFullPathName();
+    const auto out = file ("out.wav").getFullPathName();
+    const auto state = file ("s.state").getFullPathName();
+    ASSERT_EQ (run ({ "--quiet", in, out }).exitCode, 0);
+    const auto fullSize = file ("out.wav").getSize();
+    file ("out.wav").deleteFile();
+
+    struct Case
+    {
+        juce::int64 limitKiB;
+        juce::StringArray args;
+        const char* message;
+    };
+    const Case cases[] = {
+        { 64, { "--save-state", state, in, out }, "cannot write " },
+        { fullSize / 1024, { in, out }, "cannot write " }, // only the last block or two fail
+        { 1, { "--save-state", state, in, out }, "cannot write the state file " },
+    };
+    const auto before = contents();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.limitKiB);
+        // bash counts the limit in KiB.
+        const auto result = runShell ("ulimit -f " + juce::String (c.limitKiB) + " &&", c.args);
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_TRUE (result.output.contains ("File too large")) << result.output;
+        EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
+        EXPECT_EQ (contents(), before);
+    }
+}
+
+// A zero-length input renders the tail and prints no speed.
+TEST_F (RenderTool, EmptyInputHasNoSpeed)
+{
+    writeAudio ("empty.wav", juce::AudioBuffer<float> (2, 0), 24);
+    const auto result = run ({ file ("empty.wav").getFullPathName(), file ("out.wav").getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("for 0.0 s of audio\n")) << result.output;
+    EXPECT_FALSE (result.output.contains ("x real time")) << result.output;
+    EXPECT_EQ (readAudio (file ("out.wav")).getNumSamples(), 48000);
 }
 
 } // namespace
