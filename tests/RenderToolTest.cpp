@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <string_view>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -56,6 +61,50 @@ protected:
         auto text = process.readAllProcessOutput();
         process.waitForProcessToFinish (120000);
         return { (int) process.getExitCode(), text };
+    }
+
+    // kelu-render with stdout and stderr on a pseudo-terminal.
+    static RunResult runOnTerminal (const juce::StringArray& args)
+    {
+        const int master = ::posix_openpt (O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt (master) != 0 || ::unlockpt (master) != 0)
+            return { -1, "no pseudo-terminal" };
+        const std::string terminal = ::ptsname (master);
+        std::vector<std::string> storage { KELU_RENDER_PATH };
+        for (const auto& a : args)
+            storage.push_back (a.toStdString());
+        std::vector<char*> argv;
+        for (auto& a : storage)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            ::setsid();
+            const int slave = ::open (terminal.c_str(), O_RDWR);
+            ::dup2 (slave, STDOUT_FILENO);
+            ::dup2 (slave, STDERR_FILENO);
+            ::close (slave);
+            ::close (master);
+            ::execv (argv[0], argv.data());
+            ::_exit (127);
+        }
+        std::string text;
+        char chunk[4096];
+        for (;;)
+        {
+            const auto n = ::read (master, chunk, sizeof (chunk));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // EIO once the child has closed the terminal
+            text.append (chunk, (size_t) n);
+        }
+        int status = 0;
+        ::waitpid (pid, &status, 0);
+        ::close (master);
+        return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, juce::String::fromUTF8 (text.data(), (int) text.size()) };
     }
 
     // Every entry of the folder, hidden ones too, with a digest of each file's bytes.
@@ -388,6 +437,102 @@ TEST_F (RenderTool, EmptyInputHasNoSpeed)
     EXPECT_TRUE (result.output.contains ("for 0.0 s of audio\n")) << result.output;
     EXPECT_FALSE (result.output.contains ("x real time")) << result.output;
     EXPECT_EQ (readAudio (file ("out.wav")).getNumSamples(), 48000);
+}
+
+// Several files into a folder, two at a time: each exactly as a single render makes it. A bad
+// file fails alone, with one line naming it, and the exit code says so; nothing in the folder is
+// replaced unless asked.
+TEST_F (RenderTool, BatchRendersEachFileAsAloneWouldAndReportsEachFailure)
+{
+    writeAudio ("a.wav", quantisedNoise (2, 24000), 24);
+    writeAudio ("b.flac", quantisedNoise (1, 30000), 24);
+    writeAudio ("c.aiff", quantisedNoise (2, 20000), 16);
+    file ("text.wav").replaceWithText ("this is not audio");
+    const juce::StringArray settings { "--preset", "Mixing", "--set", "drive=30", "--quiet" };
+    const juce::StringArray names { "a.wav", "b.flac", "c.aiff" };
+
+    for (const auto& name : names)
+    {
+        auto args = settings;
+        args.addArray ({ file (name).getFullPathName(), file ("single-" + name).getFullPathName() });
+        ASSERT_EQ (run (args).exitCode, 0) << name;
+    }
+
+    const auto outFolder = file ("out");
+    auto args = settings;
+    args.removeString ("--quiet");
+    args.addArray ({ "--jobs", "2", "--out-dir", outFolder.getFullPathName() });
+    for (const auto& name : names)
+        args.add (file (name).getFullPathName());
+    const auto batch = run (args);
+    ASSERT_EQ (batch.exitCode, 0) << batch.output;
+    EXPECT_EQ (batch.output.retainCharacters ("\n").length(), 4) << batch.output; // a line per file and one for all
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name);
+        juce::MemoryBlock single, batched;
+        ASSERT_TRUE (file ("single-" + name).loadFileAsData (single));
+        ASSERT_TRUE (outFolder.getChildFile (name).loadFileAsData (batched));
+        EXPECT_TRUE (single == batched);
+    }
+
+    // Again: every file is there already.
+    const auto before = contents();
+    const auto again = run (args);
+    EXPECT_EQ (again.exitCode, 1);
+    EXPECT_TRUE (again.output.contains ("a.wav exists (give --overwrite to replace it)")) << again.output;
+    EXPECT_TRUE (again.output.contains ("3 of 3 files failed")) << again.output;
+    EXPECT_EQ (contents(), before);
+    args.add ("--overwrite");
+    EXPECT_EQ (run (args).exitCode, 0);
+
+    // One bad file among good ones.
+    const auto mixed = file ("mixed");
+    const auto result = run ({ "--quiet", "--jobs", "2", "--out-dir", mixed.getFullPathName(), file ("a.wav").getFullPathName(),
+                               file ("text.wav").getFullPathName(), file ("c.aiff").getFullPathName() });
+    EXPECT_EQ (result.exitCode, 1);
+    const auto lines = juce::StringArray::fromLines (result.output.trim());
+    ASSERT_EQ (lines.size(), 2) << result.output;
+    EXPECT_TRUE (lines[0].contains ("cannot read " + file ("text.wav").getFullPathName() + " as WAV")) << result.output;
+    EXPECT_EQ (lines[1], "kelu-render: 1 of 3 files failed");
+    EXPECT_TRUE (mixed.getChildFile ("a.wav").existsAsFile());
+    EXPECT_TRUE (mixed.getChildFile ("c.aiff").existsAsFile());
+    EXPECT_EQ (mixed.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2); // nothing for the bad file
+}
+
+// The progress line appears on a terminal for a render of more than a couple of seconds, and
+// never in a pipe or with --quiet; the summary after it is whole. Blocks of one sample make a
+// short file several seconds of work; the three renders run side by side.
+TEST_F (RenderTool, ProgressOnlyOnATerminal)
+{
+    writeAudio ("long.wav", quantisedNoise (1, 48000 * 24), 16);
+    const auto in = file ("long.wav").getFullPathName();
+
+    auto quiet = std::async (std::launch::async, [&] {
+        return runOnTerminal ({ "--quiet", "--block", "1", in, file ("quiet.wav").getFullPathName() });
+    });
+    juce::ChildProcess piped;
+    ASSERT_TRUE (piped.start (juce::StringArray { KELU_RENDER_PATH, "--block", "1", in, file ("piped.wav").getFullPathName() },
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto terminal = runOnTerminal ({ "--block", "1", in, file ("terminal.wav").getFullPathName() });
+
+    EXPECT_EQ (terminal.exitCode, 0) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains ("% ")) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains (" elapsed ")) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains (" remaining ")) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains ("x real time\033[K")) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains ("\r\033[KRendered  ")) << "the line is cleared before the summary";
+
+    const auto pipedOutput = piped.readAllProcessOutput();
+    piped.waitForProcessToFinish (120000);
+    EXPECT_EQ (piped.getExitCode(), 0u);
+    EXPECT_TRUE (pipedOutput.contains ("Rendered  ")) << pipedOutput;
+    EXPECT_FALSE (pipedOutput.contains ("elapsed")) << pipedOutput;
+    EXPECT_FALSE (pipedOutput.contains ("\r")) << pipedOutput;
+
+    const auto quietRun = quiet.get();
+    EXPECT_EQ (quietRun.exitCode, 0);
+    EXPECT_EQ (quietRun.output, "");
 }
 
 } // namespace

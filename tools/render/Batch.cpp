@@ -164,7 +164,11 @@ int renderBatch (const Options& options)
             }
             else
             {
-                std::cerr << "kelu-render: " << in.getFullPathName() << ": " << outcome.message << std::endl;
+                // Every line names the input, once.
+                std::cerr << "kelu-render: "
+                          << (outcome.message.contains (in.getFullPathName()) ? outcome.message
+                                                                              : in.getFullPathName() + ": " + outcome.message)
+                          << std::endl;
                 ++failed;
             }
             ++finished;

@@ -68,11 +68,16 @@ public:
     void flush() override {}
     bool setPosition (juce::int64 position) override
     {
+        if (! file.flushBuffer())
+            return false;
         if (file.fd < 0 || ::lseek (file.fd, (off_t) position, SEEK_SET) < 0)
             return file.fail (errno);
         return true;
     }
-    juce::int64 getPosition() override { return file.fd < 0 ? 0 : (juce::int64) ::lseek (file.fd, 0, SEEK_CUR); }
+    juce::int64 getPosition() override
+    {
+        return file.fd < 0 ? 0 : (juce::int64) ::lseek (file.fd, 0, SEEK_CUR) + (juce::int64) file.buffered.size();
+    }
     bool write (const void* data, size_t size) override { return file.write (data, size); }
 
 private:
@@ -111,6 +116,7 @@ bool OutputFile::open()
         return false;
     }
     registerPending (tempFile.getFullPathName());
+    buffered.reserve (bufferSize);
     return true;
 }
 
@@ -124,6 +130,25 @@ bool OutputFile::write (const void* data, size_t size)
     if (fd < 0 || firstError != 0)
         return false;
     const auto* bytes = static_cast<const char*> (data);
+    if (buffered.size() + size > bufferSize && ! flushBuffer())
+        return false;
+    if (size > bufferSize)
+        return writeThrough (bytes, size);
+    buffered.insert (buffered.end(), bytes, bytes + size);
+    return true;
+}
+
+bool OutputFile::flushBuffer()
+{
+    const bool ok = writeThrough (buffered.data(), buffered.size());
+    buffered.clear();
+    return ok;
+}
+
+bool OutputFile::writeThrough (const char* bytes, size_t size)
+{
+    if (fd < 0 || firstError != 0)
+        return false;
     while (size > 0)
     {
         const auto n = ::write (fd, bytes, size);
@@ -141,6 +166,7 @@ bool OutputFile::finish()
 {
     if (fd < 0)
         return false;
+    flushBuffer();
     if (::fsync (fd) != 0 && errno != EINVAL)
         fail (errno);
     if (::close (fd) != 0)

@@ -35,7 +35,11 @@ public:
 private:
     class Stream;
     bool fail (int errorNumber);
+    bool flushBuffer();
+    bool writeThrough (const char* bytes, size_t size);
 
+    static constexpr size_t bufferSize = 64 * 1024;
+    std::vector<char> buffered;
     juce::File targetFile, tempFile;
     int fd = -1;
     int firstError = 0;

@@ -1,4 +1,4 @@
-// The progress line: drawn at most ten times a second once a render has run for a while.
+// The progress line: drawn at most ten times a second once a render is known to be a long one.
 #include "Progress.h"
 
 #include <cstdio>
@@ -35,7 +35,9 @@ void ProgressLine::update (double done, double audioSeconds, const juce::String&
     if (! enabled)
         return;
     const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0, elapsed = now - start;
-    if (elapsed < delay || (lastDrawn >= 0.0 && now - lastDrawn < 0.1))
+    // Once the work so far says the whole will take longer than the delay (or it already has).
+    const bool isLong = elapsed >= delay || (elapsed >= 0.5 && done > 0.0 && elapsed / done >= delay);
+    if (! isLong || (lastDrawn >= 0.0 && now - lastDrawn < 0.1))
         return;
     lastDrawn = now;
     shown = true;

@@ -10,7 +10,8 @@ namespace kelu::render
 class ProgressLine
 {
 public:
-    // Shows nothing unless `enabled`; then only once the work has taken `delaySeconds`.
+    // Shows nothing unless `enabled`; then only for work that takes more than `delaySeconds`:
+    // from half a second in, when the pace so far says so, or once it has taken that long.
     explicit ProgressLine (bool enabled, double delaySeconds = 2.0);
     ~ProgressLine(); // clears the line
 
