@@ -314,6 +314,10 @@ TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
     const unsigned char claimed[] = { 0xf0, 0xff, 0xff, 0xff };
     std::copy (claimed, claimed + 4, bytes + dataChunk + 4);
     file ("lying.wav").replaceWithData (wav.getData(), 4096);
+    writeAudio ("whole.flac", quantisedNoise (2, 48000), 24);
+    juce::MemoryBlock flac;
+    file ("whole.flac").loadFileAsData (flac);
+    file ("cut.flac").replaceWithData (flac.getData(), flac.getSize() / 2);
 
     const auto fifo = file ("fifo").getFullPathName();
     ASSERT_EQ (::mkfifo (fifo.toRawUTF8(), 0644), 0);
@@ -334,6 +338,7 @@ TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
         { { file ("three.wav").getFullPathName(), out }, 1, "three.wav: unsupported channel count 3" },
         { { file ("cut.wav").getFullPathName(), out }, 1, "cut.wav is cut short" },
         { { file ("lying.wav").getFullPathName(), out }, 1, "lying.wav is cut short" },
+        { { file ("cut.flac").getFullPathName(), out }, 1, "cut.flac is cut short or damaged" },
         { { fifo, out }, 1, "fifo is not a regular file" },
         { { "--preset", "No Such Sound", in, out }, 2, "unknown preset" },
         { { "--preset", "62", in, out }, 2, "unknown preset" },

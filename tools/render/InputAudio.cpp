@@ -74,8 +74,8 @@ namespace
     class FileSource : public Source
     {
     public:
-        FileSource (std::unique_ptr<juce::AudioFormatReader> r, CheckedInput& in, const juce::File& f)
-            : reader (std::move (r)), input (in), file (f)
+        FileSource (std::unique_ptr<juce::AudioFormatReader> r, CheckedInput& in, const juce::File& f, bool directReads)
+            : reader (std::move (r)), input (in), file (f), readsAreExact (directReads)
         {
         }
         juce::String name() const override { return file.getFullPathName(); }
@@ -85,13 +85,17 @@ namespace
         int bitDepth() const override { return reader->usesFloatingPointData ? 32 : (int) reader->bitsPerSample; }
         bool read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n) override
         {
-            return reader->read (&buffer, 0, n, position, true, true) && ! input.failed;
+            // WAV and AIFF read exactly the samples asked for, so a short read means the file
+            // has shrunk since it was opened; FLAC's decoder reads ahead to the end.
+            input.shortRead = false;
+            return reader->read (&buffer, 0, n, position, true, true) && ! input.failed && ! (readsAreExact && input.shortRead);
         }
 
     private:
         std::unique_ptr<juce::AudioFormatReader> reader;
         CheckedInput& input; // owned by the reader
         juce::File file;
+        bool readsAreExact;
     };
 
     class BufferSource : public Source
@@ -167,10 +171,11 @@ std::unique_ptr<Source> openFile (const juce::File& file, Failure& failure)
     for (auto& format : formats)
     {
         const bool flac = dynamic_cast<juce::FlacAudioFormat*> (format.get()) != nullptr;
+        const auto claimed = flac ? flacHeaderLength (fd) : 0;
         const int copy = ::dup (fd);
         if (copy < 0)
             break;
-        auto* input = new CheckedInput (copy, (juce::int64) info.st_size, flac);
+        auto* input = new CheckedInput (copy, (juce::int64) info.st_size, claimed > 0);
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (input, true));
         if (reader == nullptr)
             continue; // the format deleted the stream
@@ -179,7 +184,6 @@ std::unique_ptr<Source> openFile (const juce::File& file, Failure& failure)
         if (flac)
         {
             // The reader counted the samples itself; the header's count must not be more.
-            const auto claimed = flacHeaderLength (fd);
             if (claimed > length)
             {
                 ::close (fd);
@@ -203,7 +207,7 @@ std::unique_ptr<Source> openFile (const juce::File& file, Failure& failure)
             }
         }
         ::close (fd);
-        return std::make_unique<FileSource> (std::move (reader), *input, file);
+        return std::make_unique<FileSource> (std::move (reader), *input, file, ! flac);
     }
     ::close (fd);
     failure = { "cannot read " + path + " as WAV, AIFF or FLAC audio" };
