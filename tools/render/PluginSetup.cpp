@@ -93,10 +93,7 @@ namespace
             return Failure { "the plug-in did not apply the preset '" + preset + "'" };
         return std::nullopt;
     }
-} // namespace
 
-namespace
-{
     // The --set values, checked against the layout before anything is applied.
     std::optional<Failure> parseSets (const Options& options, std::vector<std::pair<int, float>>& values)
     {
