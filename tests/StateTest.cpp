@@ -1,4 +1,7 @@
 // The saved state: a round trip of everything it carries, and defensive reading.
+#include <functional>
+#include <sys/stat.h>
+
 #include "support/ProcessorFixture.h"
 
 namespace
@@ -160,6 +163,20 @@ TEST_F (State, UserPresetReferenceComesBackOnlyFromAnExistingFile)
     EXPECT_FALSE (third.isUserPresetActive());
     EXPECT_EQ (third.currentPresetName(), "Wide Velvet");
     EXPECT_EQ (third.apvts.getRawParameterValue ("width")->load(), real ("width"));
+
+    // A name that leads to a FIFO or an endless device is neither waited on nor read.
+    const auto file = KeluAudioProcessor::userPresetFolder().getChildFile ("Keeper.kelupreset");
+    for (const auto& make : std::vector<std::function<bool()>> {
+             [&] { return ::mkfifo (file.getFullPathName().toRawUTF8(), 0644) == 0; },
+             [&] { return juce::File ("/dev/zero").createSymbolicLink (file, true); } })
+    {
+        file.deleteFile();
+        ASSERT_TRUE (make());
+        KeluAudioProcessor fourth;
+        fourth.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_FALSE (fourth.isUserPresetActive());
+        EXPECT_EQ (fourth.apvts.getRawParameterValue ("width")->load(), real ("width"));
+    }
 }
 
 TEST_F (State, ForeignOrBrokenDataChangesNothing)

@@ -1,4 +1,7 @@
 // Interface settings: sanitising, the effective text scale and the per-user settings file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/ProcessorFixture.h"
 
 namespace
@@ -127,6 +130,82 @@ TEST (UiSettings, HostileFileValues)
         EXPECT_FLOAT_EQ (s.textScale, c.textScale);
         EXPECT_EQ (s.reverseLink, c.reverseLink);
     }
+}
+
+// A settings document with uiSize 1.1, then other entries, then uiSize `size`.
+juce::String settingsDocument (int otherEntries, const char* size)
+{
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"uiSize\" val=\"1.1\"/>\n";
+    for (int i = 0; i < otherEntries; ++i)
+        text << "  <VALUE name=\"entry" << i << "\" val=\"1\"/>\n";
+    text << "  <VALUE name=\"uiSize\" val=\"" << size << "\"/>\n</PROPERTIES>\n";
+    return text.toString();
+}
+
+// The file is read in one pass up to a limit, and only when it is a regular file: a huge file, a
+// FIFO or an endless device gives the defaults at once instead of holding up the host's thread
+// that creates the plug-in. (Before the limit, 100,000 entries took over half a minute here.)
+TEST (UiSettings, LargeOrSpecialFilesGiveTheDefaultsAtOnce)
+{
+    PersistGuard guard;
+    const auto file = settingsFile();
+    const auto path = file.getFullPathName();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        float scale;
+    };
+    const Case cases[] = {
+        { "many entries within the limit, the last value taken",
+          [&] { file.replaceWithText (settingsDocument (1500, "1.2")); }, 1.2f },
+        { "100,000 entries", [&] { file.replaceWithText (settingsDocument (100000, "1.2")); }, 0.85f },
+        { "50 MB", [&] {
+              file.replaceWithText (settingsDocument (0, "1.2"));
+              ASSERT_EQ (::truncate (path.toRawUTF8(), 50 << 20), 0);
+          }, 0.85f },
+        { "a FIFO", [&] { ASSERT_EQ (::mkfifo (path.toRawUTF8(), 0644), 0); }, 0.85f },
+        { "a link to /dev/zero", [&] { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); }, 0.85f },
+        { "a folder", [&] { file.createDirectory(); }, 0.85f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.getParentDirectory().createDirectory();
+        c.make();
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        KeluAudioProcessor processor;
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        EXPECT_FLOAT_EQ (processor.getUiSettings().scale, c.scale);
+        EXPECT_TRUE (processor.getUiSettings().reverseLink);
+        EXPECT_LT (seconds, 5.0); // a wide margin: the quadratic read took far longer
+        file.deleteRecursively();
+    }
+}
+
+// Saving replaces whatever stands at the path with the document the framework's file reads.
+TEST (UiSettings, SavingWritesThePropertiesDocument)
+{
+    PersistGuard guard;
+    settingsFile().getParentDirectory().createDirectory();
+    settingsFile().replaceWithText (settingsDocument (100000, "1.2"));
+    kelu::UiSettingsStore::saveToFile ({ 1.1f, 1.25f, false });
+
+    const auto xml = juce::parseXML (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+    EXPECT_EQ (xml->getNumChildElements(), 3);
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tarnwick Kelu";
+    options.filenameSuffix = ".settings";
+    options.folderName = "Tarnwick Audio";
+    juce::PropertiesFile framework (options);
+    EXPECT_FLOAT_EQ ((float) framework.getDoubleValue ("uiSize"), 1.1f);
+    EXPECT_FLOAT_EQ ((float) framework.getDoubleValue ("uiText"), 1.25f);
+    EXPECT_FALSE (framework.getBoolValue ("uiReverseLink", true));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // User presets: saving, listing, loading and deleting "KELU_SOUND" files in the preset folder.
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "support/ProcessorFixture.h"
 
@@ -139,6 +140,11 @@ TEST_F (UserPresets, OtherFilesAreRefusedAndChangeNothing)
     broken.replaceWithText ("<KELU_SOUND tone=\"1");
     const auto entity = presetFile ("Entity");
     entity.replaceWithText (R"(<!DOCTYPE KELU_SOUND [<!ENTITY a "&xa;">]><KELU_SOUND tone="1" name="&a;"/>)");
+    // Neither waited on nor read without end.
+    const auto fifo = presetFile ("Fifo");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto endless = presetFile ("Endless");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (endless, true));
 
     setReal ("tone", 12.0f);
     processor.beginUndoStep();
@@ -146,6 +152,8 @@ TEST_F (UserPresets, OtherFilesAreRefusedAndChangeNothing)
     EXPECT_FALSE (processor.loadUserPreset (state));
     EXPECT_FALSE (processor.loadUserPreset (broken));
     EXPECT_FALSE (processor.loadUserPreset (entity));
+    EXPECT_FALSE (processor.loadUserPreset (fifo));
+    EXPECT_FALSE (processor.loadUserPreset (endless));
     EXPECT_FALSE (processor.loadUserPreset (presetFile ("Missing")));
     EXPECT_EQ (allValues(), before);
     EXPECT_NE (processor.getUndoDescription(), "User preset");

@@ -66,6 +66,8 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // True when `setStateInformation` would take this data rather than ignore it.
+    static bool isAcceptedState (const void* data, int sizeInBytes);
 
     // Message-thread work that hosts ask for on other threads: a pending program change, and
     // telling the host the item a switch or choice took when it was given a value between two.

@@ -1,6 +1,7 @@
 // Guarded XML parsing: outside text reaches the framework's parser only when `isSafeXmlText`
 // accepts it, so a hostile host state or preset file is refused rather than parsed.
 #include "SafeXml.h"
+#include "RegularFile.h"
 #include "XmlGuard.h"
 
 #include <cstring>
@@ -44,9 +45,9 @@ std::unique_ptr<juce::XmlElement> parseStateEnvelope (const void* data, int size
 
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
 {
-    // A preset file is a few kilobytes; a large one is refused before it is read.
+    // A preset file is a few kilobytes; a larger one, or anything but a regular file, is refused.
     juce::MemoryBlock data;
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxXmlBytes || ! file.loadFileAsData (data))
+    if (! readRegularFile (file, maxXmlBytes, data))
         return nullptr;
     return parseExternalXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
 }

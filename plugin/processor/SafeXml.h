@@ -15,7 +15,8 @@ std::unique_ptr<juce::XmlElement> parseExternalXml (const juce::String& text);
 // not XML.
 std::unique_ptr<juce::XmlElement> parseStateEnvelope (const void* data, int sizeInBytes);
 
-// The document of a file, or null (also for a file over a megabyte).
+// The document of a file, or null (also for a file over a megabyte or one that is not a regular
+// file: a FIFO or a device is never waited on or read).
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
 
 } // namespace kelu

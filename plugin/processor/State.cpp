@@ -15,7 +15,21 @@ const juce::Identifier stateType { "KELU_STATE" }; // the parameter tree's type
 
 // A user preset name longer than a legal file name cannot name one of our files.
 constexpr int maxUserPresetName = 128;
+
+// The document a state blob holds, or an invalid tree when the blob is refused.
+juce::ValueTree readState (const void* data, int sizeInBytes)
+{
+    const auto xml = kelu::parseStateEnvelope (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+        return {};
+    return juce::ValueTree::fromXml (*xml);
+}
 } // namespace
+
+bool KeluAudioProcessor::isAcceptedState (const void* data, int sizeInBytes)
+{
+    return readState (data, sizeInBytes).isValid();
+}
 
 void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -38,11 +52,7 @@ void KeluAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = kelu::parseStateEnvelope (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
-        return;
-
-    const auto stored = juce::ValueTree::fromXml (*xml);
+    const auto stored = readState (data, sizeInBytes);
     if (! stored.isValid())
         return;
 

@@ -4,6 +4,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "Numbers.h"
+#include "RegularFile.h"
+#include "SafeXml.h"
 
 namespace kelu
 {
@@ -13,14 +15,20 @@ namespace
     constexpr float defaultScale = 0.85f, minScale = 0.65f, maxScale = 1.5f;
     constexpr float defaultTextScale = 1.0f, minTextScale = 0.9f, maxTextScale = 1.5f;
 
-    std::unique_ptr<juce::PropertiesFile> openFile()
+    // The file holds three values in a few hundred bytes; anything past this is not ours to read.
+    constexpr std::size_t maxFileBytes = 64 * 1024;
+
+    const juce::Identifier fileTag { "PROPERTIES" }, valueTag { "VALUE" };
+
+    // The per-user file, where the framework's properties file keeps it for these options.
+    juce::File settingsFile()
     {
         juce::PropertiesFile::Options options;
         options.applicationName = "Tarnwick Kelu";
         options.filenameSuffix = ".settings";
         options.folderName = "Tarnwick Audio";
         options.osxLibrarySubFolder = "Application Support";
-        return std::make_unique<juce::PropertiesFile> (options);
+        return options.getDefaultFile();
     }
 } // namespace
 
@@ -59,31 +67,56 @@ void UiSettingsStore::set (const UiSettings& newSettings)
     settings = s;
 }
 
+// The file is written and read here rather than through the framework's properties file, whose
+// reading is quadratic in the number of entries and has no size limit; the document is the one
+// it writes, so files stay readable both ways.
 void UiSettingsStore::saveToFile (const UiSettings& s)
 {
-    auto file = openFile();
-    file->setValue ("uiSize", (double) s.scale);
-    file->setValue ("uiText", (double) s.textScale);
-    file->setValue ("uiReverseLink", s.reverseLink);
-    file->saveIfNeeded();
+    juce::XmlElement document (fileTag);
+    const auto add = [&document] (const char* key, const juce::var& value) {
+        auto* e = document.createNewChildElement (valueTag);
+        e->setAttribute ("name", key);
+        e->setAttribute ("val", value.toString());
+    };
+    add ("uiSize", (double) s.scale);
+    add ("uiText", (double) s.textScale);
+    add ("uiReverseLink", s.reverseLink);
+
+    const auto file = settingsFile();
+    if (file.getParentDirectory().createDirectory())
+        document.writeTo (file, {});
 }
 
 void UiSettingsStore::loadFromFile()
 {
-    auto file = openFile();
     UiSettings s;
-    // The framework's own number readers overflow on long digit runs; the file is outside text.
-    const auto number = [&file] (const char* key, float fallback) {
-        return file->containsKey (key) ? (float) parseNumber (file->getValue (key)) : fallback;
-    };
-    s.scale = number ("uiSize", defaultScale);
-    s.textScale = number ("uiText", defaultTextScale);
-    if (file->containsKey ("uiReverseLink"))
+    juce::MemoryBlock data;
+    if (readRegularFile (settingsFile(), maxFileBytes, data))
     {
-        const auto text = file->getValue ("uiReverseLink").trim();
-        s.reverseLink = text.equalsIgnoreCase ("true") || parseNumber (text) != 0.0;
+        const auto xml = parseExternalXml (data.toString());
+        juce::String size, text, link;
+        if (xml != nullptr && xml->hasTagName (fileTag.toString()))
+        {
+            // One pass; a key given twice takes its last value, as the framework's reader does.
+            for (const auto* e : xml->getChildWithTagNameIterator (valueTag.toString()))
+            {
+                const auto key = e->getStringAttribute ("name");
+                auto* target = key == "uiSize" ? &size : key == "uiText" ? &text : key == "uiReverseLink" ? &link : nullptr;
+                if (target != nullptr)
+                    *target = e->getStringAttribute ("val");
+            }
+        }
+        // The framework's own number readers overflow on long digit runs; the file is outside text.
+        if (size.isNotEmpty())
+            s.scale = (float) parseNumber (size);
+        if (text.isNotEmpty())
+            s.textScale = (float) parseNumber (text);
+        if (link.isNotEmpty())
+        {
+            const auto t = link.trim();
+            s.reverseLink = t.equalsIgnoreCase ("true") || parseNumber (t) != 0.0;
+        }
     }
-    file.reset();
     set (s);
 }
 

@@ -56,11 +56,17 @@ std::optional<float> parseParameterValue (int k, const juce::String& text, juce:
             return 0.0f;
     }
 
-    const bool numeric = t.isNotEmpty() && t.containsOnly ("+-0123456789.eE") && t.containsAnyOf ("0123456789");
-    const float v = (float) kelu::parseNumber (t);
+    const auto number = kelu::parseWholeNumber (t);
+    if (! number)
+    {
+        error = "value '" + text + "' for " + ids[k] + (stepped != nullptr ? " is out of range: " : " is not a number: give ")
+                + describeRange (p);
+        return std::nullopt;
+    }
+    const auto v = (float) *number;
     const auto& r = p.getNormalisableRange();
     const bool whole = dynamic_cast<juce::AudioParameterFloat*> (&p) != nullptr || v == std::floor (v);
-    if (! numeric || ! std::isfinite (v) || v < r.start || v > r.end || ! whole)
+    if (! std::isfinite (v) || v < r.start || v > r.end || ! whole)
     {
         error = "value '" + text + "' for " + ids[k] + " is out of range: " + describeRange (p);
         return std::nullopt;

@@ -7,7 +7,9 @@
 
 #include "Numbers.h"
 #include "PluginProcessor.h"
+#include "RegularFile.h"
 #include "SafeXml.h"
+#include "XmlGuard.h"
 #include "hosting/Vst3Host.h"
 
 namespace kelu::render
@@ -24,30 +26,23 @@ namespace
         hosted->endChangeGesture();
     }
 
-    std::optional<Failure> applyUserPreset (juce::AudioPluginInstance& plugin, const juce::File& file)
+    // As the plug-in applies a sound: stored values when finite, defaults for the rest.
+    void applyUserPreset (juce::AudioPluginInstance& plugin, const juce::XmlElement& xml)
     {
-        if (! file.existsAsFile())
-            return Failure { "no user preset file " + file.getFullPathName() };
-        const auto xml = kelu::parseXmlFile (file);
-        if (xml == nullptr || ! xml->hasTagName ("KELU_SOUND"))
-            return Failure { file.getFullPathName() + " is not a KELU preset" };
-
-        // As the plug-in applies a sound: stored values when finite, defaults for the rest.
         for (int k = 0; k < numParameters; ++k)
         {
             if (! kelu::isSoundParameter (k))
                 continue;
             auto& reference = *layout().apvts.getParameter (ids[k]);
             float value = reference.convertFrom0to1 (reference.getDefaultValue());
-            if (xml->hasAttribute (ids[k]))
+            if (xml.hasAttribute (ids[k]))
             {
-                const auto v = (float) kelu::parseNumber (xml->getStringAttribute (ids[k]));
+                const auto v = (float) kelu::parseNumber (xml.getStringAttribute (ids[k]));
                 if (std::isfinite (v))
                     value = v;
             }
             setReal (plugin, k, value);
         }
-        return std::nullopt;
     }
 
     // Chooses a program through the host and waits until the plug-in, which applies a host's
@@ -98,7 +93,47 @@ namespace
             return Failure { "the plug-in did not apply the preset '" + preset + "'" };
         return std::nullopt;
     }
+
+    // The --set values, checked against the layout before anything is applied.
+    std::optional<Failure> parseSets (const Options& options, std::vector<std::pair<int, float>>& values)
+    {
+        for (const auto& [id, text] : options.sets)
+        {
+            const int k = parameterIndex (id);
+            if (k < 0 || k == kelu::param::palette)
+                return Failure { "unknown parameter id '" + id + "' (see --list-parameters)", 2 };
+            juce::String error;
+            const auto v = parseParameterValue (k, text, error);
+            if (! v)
+                return Failure { error, 2 };
+            values.emplace_back (k, *v);
+        }
+        return std::nullopt;
+    }
+
+    juce::File resolved (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
 } // namespace
+
+std::optional<Failure> checkSettings (const Options& options)
+{
+    std::vector<std::pair<int, float>> values;
+    if (auto failure = parseSets (options, values))
+        return failure;
+    if (options.preset.isNotEmpty() && ! options.preset.containsOnly ("0123456789")
+        && ! KeluAudioProcessor::presetNames().contains (options.preset.trim(), true))
+        return Failure { "unknown preset '" + options.preset + "' (see --list-presets)", 2 };
+    juce::MemoryBlock data;
+    if (options.state.isNotEmpty())
+        if (auto failure = readState (resolved (options.state), data))
+            return failure;
+    if (options.userPreset.isNotEmpty())
+        if (auto failure = readUserPreset (resolved (options.userPreset), nullptr))
+            return failure;
+    return std::nullopt;
+}
 
 std::optional<Failure> applySettings (juce::AudioPluginInstance& plugin, const Options& options)
 {
@@ -108,24 +143,19 @@ std::optional<Failure> applySettings (juce::AudioPluginInstance& plugin, const O
 
     // Arguments are checked before anything is applied.
     std::vector<std::pair<int, float>> values;
-    for (const auto& [id, text] : options.sets)
-    {
-        const int k = parameterIndex (id);
-        if (k < 0 || k == kelu::param::palette)
-            return Failure { "unknown parameter id '" + id + "' (see --list-parameters)", 2 };
-        juce::String error;
-        const auto v = parseParameterValue (k, text, error);
-        if (! v)
-            return Failure { error, 2 };
-        values.emplace_back (k, *v);
-    }
+    if (auto failure = parseSets (options, values))
+        return failure;
+
+    std::unique_ptr<juce::XmlElement> userPreset;
+    if (options.userPreset.isNotEmpty())
+        if (auto failure = readUserPreset (resolved (options.userPreset), &userPreset))
+            return failure;
 
     if (options.state.isNotEmpty())
     {
         juce::MemoryBlock state;
-        const juce::File file (options.state);
-        if (! file.existsAsFile() || ! file.loadFileAsData (state) || state.isEmpty())
-            return Failure { "cannot read the state file " + file.getFullPathName() };
+        if (auto failure = readState (resolved (options.state), state))
+            return failure;
         plugin.setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -133,22 +163,57 @@ std::optional<Failure> applySettings (juce::AudioPluginInstance& plugin, const O
         if (auto failure = applyFactoryPreset (plugin, options.preset))
             return failure;
 
-    if (options.userPreset.isNotEmpty())
-        if (auto failure = applyUserPreset (plugin, juce::File::getCurrentWorkingDirectory().getChildFile (options.userPreset)))
-            return failure;
+    if (userPreset != nullptr)
+        applyUserPreset (plugin, *userPreset);
 
     for (const auto& [k, v] : values)
         setReal (plugin, k, v);
     return std::nullopt;
 }
 
-std::optional<Failure> saveState (juce::AudioPluginInstance& plugin, const juce::File& file)
+std::optional<Failure> readUserPreset (const juce::File& file, std::unique_ptr<juce::XmlElement>* preset)
+{
+    juce::MemoryBlock data;
+    juce::String why;
+    if (! kelu::readRegularFile (file, kelu::maxXmlBytes, data, &why))
+        return Failure { why == "does not exist" ? "no user preset file " + file.getFullPathName()
+                                                 : "cannot read the user preset " + file.getFullPathName() + ": it " + why };
+    auto xml = kelu::parseExternalXml (data.toString());
+    if (xml == nullptr || ! xml->hasTagName ("KELU_SOUND"))
+        return Failure { file.getFullPathName() + " is not a KELU preset" };
+    if (preset != nullptr)
+        *preset = std::move (xml);
+    return std::nullopt;
+}
+
+std::optional<Failure> readState (const juce::File& file, juce::MemoryBlock& state)
+{
+    juce::String why;
+    if (! kelu::readRegularFile (file, kelu::maxXmlBytes + 8, state, &why))
+        return Failure { "cannot read the state file " + file.getFullPathName() + ": it " + why };
+
+    // The file holds what the host keeps for a VST3: the component's state, which is the
+    // plug-in's own, beside the controller's. The plug-in ignores a state it refuses, so it is
+    // checked here the way the plug-in checks it.
+    bool taken = false;
+    if (const auto host = kelu::parseStateEnvelope (state.getData(), (int) state.getSize());
+        host != nullptr && host->hasTagName ("VST3PluginState"))
+    {
+        juce::MemoryBlock component;
+        if (const auto* e = host->getChildByName ("IComponent"); e != nullptr && component.fromBase64Encoding (e->getAllSubText()))
+            taken = KeluAudioProcessor::isAcceptedState (component.getData(), (int) component.getSize());
+    }
+    if (! taken)
+        return Failure { "the state file " + file.getFullPathName()
+                         + " is not a KELU state the plug-in takes (damaged, cut short or from something else)" };
+    return std::nullopt;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
-    if (state.isEmpty() || ! file.replaceWithData (state.getData(), state.getSize()))
-        return Failure { "cannot write the state file " + file.getFullPathName() };
-    return std::nullopt;
+    return state;
 }
 
 void listPresets (juce::AudioPluginInstance& plugin)

@@ -16,10 +16,20 @@ struct Failure
     int exitCode = 1;
 };
 
+// Checks --set, --preset, --state and --user-preset without a plug-in, as a batch does first.
+std::optional<Failure> checkSettings (const Options& options);
+
 // Applies --state, then --preset or --user-preset, then every --set; returns a failure or nothing.
 std::optional<Failure> applySettings (juce::AudioPluginInstance& plugin, const Options& options);
 
-std::optional<Failure> saveState (juce::AudioPluginInstance& plugin, const juce::File& file);
+// Reads a user preset file, failing unless it is a KELU sound.
+std::optional<Failure> readUserPreset (const juce::File& file, std::unique_ptr<juce::XmlElement>* preset);
+
+// Reads a state file written by --save-state, failing unless the plug-in would take it.
+std::optional<Failure> readState (const juce::File& file, juce::MemoryBlock& state);
+
+// The hosted plug-in's state, as --save-state writes it.
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin);
 
 void listPresets (juce::AudioPluginInstance& plugin);
 void listParameters();

@@ -1,9 +1,8 @@
 // kelu-render: renders audio files (or a built-in demo) through the KELU VST3 from the
 // command line, and prints loudness, peaks and speed.
-#include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
+#include "Batch.h"
 #include "Renderer.h"
 #include "hosting/Vst3Host.h"
 
@@ -22,10 +21,39 @@ juce::File findPlugin (const juce::String& requested)
     return juce::File (KELU_DEFAULT_VST3);
 }
 
+juce::File resolved (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
 int fail (const Failure& failure)
 {
     std::cerr << "kelu-render: " << failure.message << "\n";
     return failure.exitCode;
+}
+
+// Before anything is loaded or written: what the render writes must be writable as a file and
+// must not be anything it reads.
+std::optional<Failure> checkPaths (const Options& options)
+{
+    std::vector<juce::File> inputs;
+    for (const auto& path : { options.input, options.state, options.userPreset })
+        if (path.isNotEmpty())
+            inputs.push_back (resolved (path));
+
+    const auto output = resolved (options.output);
+    if (const auto problem = outputProblem (output, inputs); problem.isNotEmpty())
+        return Failure { "the output " + output.getFullPathName() + " " + problem };
+    if (options.saveState.isNotEmpty())
+    {
+        const auto state = resolved (options.saveState);
+        if (state == output)
+            return Failure { "--save-state names the output file " + output.getFullPathName(), 2 };
+        inputs.push_back (output);
+        if (const auto problem = outputProblem (state, inputs); problem.isNotEmpty())
+            return Failure { "the state file to save " + state.getFullPathName() + " " + problem };
+    }
+    return std::nullopt;
 }
 
 juce::String db (double value, const char* unit)
@@ -33,24 +61,73 @@ juce::String db (double value, const char* unit)
     return std::isfinite (value) ? juce::String (value, 1) + " " + unit : juce::String ("-inf ") + unit;
 }
 
-void drawProgress (double done)
+void printSummary (juce::AudioPluginInstance& plugin, const Options& options, const juce::File& output, const Summary& summary)
 {
-    static int shown = -1;
-    const int percent = (int) (done * 100.0);
-    if (percent == shown)
-        return;
-    shown = percent;
-    const int filled = percent * 30 / 100;
-    std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
-                  std::string ((size_t) (30 - filled), ' ').c_str(), percent);
-    if (percent >= 100)
-        std::fprintf (stderr, "\n");
-    std::fflush (stderr);
+    std::cout << "Rendered  " << (options.input.isEmpty() ? juce::String ("the demo") : options.input) << " -> "
+              << output.getFullPathName() << "\n"
+              << "Preset    " << plugin.getProgramName (plugin.getCurrentProgram())
+              << (options.userPreset.isNotEmpty() || ! options.sets.empty() ? " (with changes)" : "") << "\n"
+              << "Input     " << db (summary.inputLufs, "LUFS") << ", peak "
+              << db (juce::Decibels::gainToDecibels ((double) summary.inputPeak, -300.0), "dBFS") << "\n"
+              << "Output    " << db (summary.outputLufs, "LUFS") << ", peak "
+              << db (juce::Decibels::gainToDecibels ((double) summary.outputPeak, -300.0), "dBFS") << "\n"
+              << "Time      " << juce::String (summary.seconds, 2) << " s for " << juce::String (summary.audioSeconds, 1)
+              << " s of audio";
+    // A speed only means something for an input with audio in it.
+    if (summary.audioSeconds > 0.0)
+        std::cout << " (" << juce::String (summary.seconds / summary.audioSeconds, 3) << " x real time)";
+    std::cout << "\n";
+}
+
+// Opens the input, applies the settings, renders, and only then puts the output and the saved
+// state in place.
+int renderOne (juce::AudioPluginInstance& plugin, const Options& options)
+{
+    Failure failure;
+    auto source = options.input.isEmpty() ? demoSource() : openFile (resolved (options.input), failure);
+    if (source == nullptr)
+        return fail (failure);
+
+    if (auto problem = applySettings (plugin, options))
+        return fail (*problem);
+    kelu::hosting::pumpMessages (100);
+
+    std::optional<OutputFile> stateFile;
+    if (options.saveState.isNotEmpty())
+    {
+        stateFile.emplace (resolved (options.saveState));
+        const auto state = stateOf (plugin);
+        if (state.isEmpty() || ! stateFile->open() || ! stateFile->write (state.getData(), state.getSize())
+            || ! stateFile->finish())
+            return fail ({ "cannot write the state file " + stateFile->target().getFullPathName() + ": "
+                           + (state.isEmpty() ? juce::String ("the plug-in gave no state") : stateFile->error()) });
+    }
+
+    OutputFile output (resolved (options.output));
+    Summary summary;
+    ProgressLine progress (ProgressLine::wanted (options.quiet));
+    if (auto problem = render (plugin, *source, output, options, summary, progress))
+        return fail (*problem);
+
+    if (stateFile && ! stateFile->commit())
+        return fail ({ "cannot write the state file " + stateFile->target().getFullPathName() + ": " + stateFile->error() });
+    if (! output.commit())
+    {
+        if (stateFile)
+            stateFile->target().deleteFile();
+        return fail ({ "cannot write " + output.target().getFullPathName() + ": " + output.error() });
+    }
+
+    if (! options.quiet)
+        printSummary (plugin, options, output.target(), summary);
+    return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    installSignalHandling();
+
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::CharPointer_UTF8 (argv[i]));
@@ -74,6 +151,11 @@ int main (int argc, char** argv)
         listParameters();
         return 0;
     }
+    if (options.outDir.isNotEmpty())
+        return renderBatch (options);
+    if (! options.listPresets)
+        if (auto problem = checkPaths (options))
+            return fail (*problem);
 
     const auto bundle = findPlugin (options.plugin);
     juce::String error;
@@ -86,44 +168,5 @@ int main (int argc, char** argv)
         listPresets (*plugin);
         return 0;
     }
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    Failure failure;
-    auto source = options.input.isEmpty()
-                      ? demoSource()
-                      : openFile (formats, juce::File::getCurrentWorkingDirectory().getChildFile (options.input), failure);
-    if (source == nullptr)
-        return fail (failure);
-
-    if (auto problem = applySettings (*plugin, options))
-        return fail (*problem);
-    kelu::hosting::pumpMessages (100);
-
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
-    if (options.saveState.isNotEmpty())
-        if (auto problem = saveState (*plugin, juce::File::getCurrentWorkingDirectory().getChildFile (options.saveState)))
-            return fail (*problem);
-
-    const bool showProgress = ! options.quiet && isatty (fileno (stderr)) && source->length() > 10.0 * source->sampleRate();
-    Summary summary;
-    if (auto problem = render (*plugin, *source, output, options, summary,
-                               showProgress ? std::function<void (double)> (drawProgress) : nullptr))
-        return fail (*problem);
-
-    if (! options.quiet)
-    {
-        std::cout << "Rendered  " << (options.input.isEmpty() ? juce::String ("the demo") : options.input) << " -> "
-                  << output.getFullPathName() << "\n"
-                  << "Preset    " << plugin->getProgramName (plugin->getCurrentProgram())
-                  << (options.userPreset.isNotEmpty() || ! options.sets.empty() ? " (with changes)" : "") << "\n"
-                  << "Input     " << db (summary.inputLufs, "LUFS") << ", peak "
-                  << db (juce::Decibels::gainToDecibels ((double) summary.inputPeak, -300.0), "dBFS") << "\n"
-                  << "Output    " << db (summary.outputLufs, "LUFS") << ", peak "
-                  << db (juce::Decibels::gainToDecibels ((double) summary.outputPeak, -300.0), "dBFS") << "\n"
-                  << "Time      " << juce::String (summary.seconds, 2) << " s for " << juce::String (summary.audioSeconds, 1)
-                  << " s of audio (" << juce::String (summary.seconds / std::max (summary.audioSeconds, 1e-9), 3)
-                  << " x real time)\n";
-    }
-    return 0;
+    return renderOne (*plugin, options);
 }

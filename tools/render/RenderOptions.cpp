@@ -1,6 +1,8 @@
 // Parsing kelu-render's command line.
 #include "RenderOptions.h"
 
+#include "Numbers.h"
+
 namespace kelu::render
 {
 
@@ -13,15 +15,20 @@ namespace
         out = text.getIntValue();
         return out > 0;
     }
+
+    // Options that take a value and shape every render; a batch passes them on to each file.
+    const char* const renderOptions[] = { "--plugin", "--preset", "--user-preset", "--state", "--set", "--block", "--bpm", "--bits" };
 } // namespace
 
 juce::String usage()
 {
     return "usage: kelu-render [options] [IN] OUT\n"
+           "       kelu-render [options] IN... --out-dir DIR\n"
            "       kelu-render [options]            (renders the built-in demo to kelu-demo.wav)\n"
            "\n"
            "Renders audio files (WAV, AIFF, FLAC; mono or stereo) through the KELU VST3, latency\n"
            "compensated and with the 1 s tail. With one file name, it is OUT and IN is the demo.\n"
+           "With --out-dir, every IN is rendered into DIR under its own name.\n"
            "\n"
            "  --plugin PATH        the VST3 bundle to host (default: the built or installed KELU.vst3)\n"
            "  --preset NAME|INDEX  a factory preset\n"
@@ -34,7 +41,13 @@ juce::String usage()
            "  --bits 16|24|32      output bit depth (default: the input's; 32 is float)\n"
            "  --list-presets       print the factory presets\n"
            "  --list-parameters    print the parameters with their ranges\n"
-           "  --quiet              no summary\n";
+           "  --quiet              no summary and no progress line\n"
+           "  --out-dir DIR        render every IN into DIR (created when missing)\n"
+           "  --jobs N             with --out-dir: renders at a time (default: one per core)\n"
+           "  --overwrite          with --out-dir: replace files that exist in DIR\n"
+           "\n"
+           "Exit codes: 0 done; 1 a file, the plug-in or a write failed (with --out-dir: any file);\n"
+           "2 the command line is wrong. A failed render leaves no output file.\n";
 }
 
 ParseResult parseOptions (const juce::StringArray& args)
@@ -45,11 +58,15 @@ ParseResult parseOptions (const juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
+        // A value is the next argument, and never empty.
         const auto value = [&] (juce::String& out) {
             if (i + 1 >= args.size())
                 return false;
             out = args[++i];
-            return true;
+            for (const auto* option : renderOptions)
+                if (arg == option)
+                    o.renderArgs.addArray ({ arg, out });
+            return out.isNotEmpty();
         };
 
         juce::String v;
@@ -61,6 +78,18 @@ ParseResult parseOptions (const juce::StringArray& args)
             o.listParameters = true;
         else if (arg == "--quiet")
             o.quiet = true;
+        else if (arg == "--overwrite")
+            o.overwrite = true;
+        else if (arg == "--out-dir")
+        {
+            if (! value (o.outDir))
+                return { {}, "--out-dir needs a folder" };
+        }
+        else if (arg == "--jobs")
+        {
+            if (! value (v) || ! parsePositiveInt (v.trim(), o.jobs) || o.jobs > 256)
+                return { {}, "--jobs needs a whole number from 1 to 256, not '" + v + "'" };
+        }
         else if (arg == "--plugin")
         {
             if (! value (o.plugin))
@@ -95,19 +124,20 @@ ParseResult parseOptions (const juce::StringArray& args)
         }
         else if (arg == "--block")
         {
-            if (! value (v) || ! parsePositiveInt (v, o.blockSize) || o.blockSize > 65536)
-                return { {}, "--block needs a whole number from 1 to 65536" };
+            if (! value (v) || ! parsePositiveInt (v.trim(), o.blockSize) || o.blockSize > 65536)
+                return { {}, "--block needs a whole number from 1 to 65536, not '" + v + "'" };
         }
         else if (arg == "--bpm")
         {
-            if (! value (v) || ! v.containsOnly ("0123456789.") || v.getDoubleValue() < 20.0 || v.getDoubleValue() > 999.0)
-                return { {}, "--bpm needs a tempo from 20 to 999" };
-            o.bpm = v.getDoubleValue();
+            const auto bpm = value (v) ? kelu::parseWholeNumber (v) : std::nullopt;
+            if (! bpm || *bpm < 20.0 || *bpm > 999.0)
+                return { {}, "--bpm needs a tempo from 20 to 999, not '" + v + "'" };
+            o.bpm = *bpm;
         }
         else if (arg == "--bits")
         {
             if (! value (v) || ! (v == "16" || v == "24" || v == "32"))
-                return { {}, "--bits needs 16, 24 or 32" };
+                return { {}, "--bits needs 16, 24 or 32, not '" + v + "'" };
             o.bitDepth = v.getIntValue();
         }
         else if (arg.startsWith ("-") && arg.length() > 1)
@@ -116,9 +146,19 @@ ParseResult parseOptions (const juce::StringArray& args)
             positional.add (arg);
     }
 
-    if (positional.size() > 2)
-        return { {}, "too many file names: give [IN] OUT" };
-    if (positional.size() == 2)
+    if (o.outDir.isNotEmpty())
+    {
+        if (positional.isEmpty())
+            return { {}, "--out-dir needs at least one input file" };
+        if (o.saveState.isNotEmpty())
+            return { {}, "--save-state takes a single render, not --out-dir" };
+        o.inputs = positional;
+    }
+    else if (o.jobs > 0 || o.overwrite)
+        return { {}, juce::String (o.jobs > 0 ? "--jobs" : "--overwrite") + " goes with --out-dir" };
+    else if (positional.size() > 2)
+        return { {}, "too many file names: give [IN] OUT, or IN... --out-dir DIR" };
+    else if (positional.size() == 2)
     {
         o.input = positional[0];
         o.output = positional[1];

@@ -14,6 +14,11 @@ struct Options
 {
     juce::String input; // empty: the built-in demo
     juce::String output;
+    juce::StringArray inputs;                                // with --out-dir: every input
+    juce::String outDir;                                     // several inputs into this folder
+    int jobs = 0;                                            // renders at a time; 0: one per core
+    bool overwrite = false;                                  // with --out-dir: replace existing files
+    juce::StringArray renderArgs;                            // the options that shape a render, as given
     juce::String plugin;                                     // empty: the default bundle
     juce::String preset;                                     // factory preset, by name or index
     juce::String userPreset;                                 // a .kelupreset file

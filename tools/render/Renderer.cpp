@@ -2,7 +2,6 @@
 // plug-in; the first `latency` output samples are dropped so output lines up with input.
 #include "Renderer.h"
 
-#include "hosting/DemoMaterial.h"
 #include "hosting/Loudness.h"
 #include "hosting/Vst3Host.h"
 
@@ -11,42 +10,6 @@ namespace kelu::render
 
 namespace
 {
-    class FileSource : public Source
-    {
-    public:
-        explicit FileSource (std::unique_ptr<juce::AudioFormatReader> r) : reader (std::move (r)) {}
-        int numChannels() const override { return (int) reader->numChannels; }
-        double sampleRate() const override { return reader->sampleRate; }
-        juce::int64 length() const override { return reader->lengthInSamples; }
-        int bitDepth() const override { return reader->usesFloatingPointData ? 32 : (int) reader->bitsPerSample; }
-        void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n) override
-        {
-            reader->read (&buffer, 0, n, position, true, true);
-        }
-
-    private:
-        std::unique_ptr<juce::AudioFormatReader> reader;
-    };
-
-    class BufferSource : public Source
-    {
-    public:
-        BufferSource (juce::AudioBuffer<float> b, double sampleRateHz) : audio (std::move (b)), rate (sampleRateHz) {}
-        int numChannels() const override { return audio.getNumChannels(); }
-        double sampleRate() const override { return rate; }
-        juce::int64 length() const override { return audio.getNumSamples(); }
-        int bitDepth() const override { return 24; }
-        void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n) override
-        {
-            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-                buffer.copyFrom (ch, 0, audio, ch, (int) position, n);
-        }
-
-    private:
-        juce::AudioBuffer<float> audio;
-        double rate;
-    };
-
     // A transport that plays from the start at a fixed tempo, for the tempo-synced LFO.
     class Transport : public juce::AudioPlayHead
     {
@@ -81,38 +44,16 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<Source> openFile (juce::AudioFormatManager& formats, const juce::File& file, Failure& failure)
+std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source, OutputFile& target,
+                               const Options& options, Summary& summary, ProgressLine& progress)
 {
-    if (! file.existsAsFile())
-    {
-        failure = { "no input file " + file.getFullPathName() };
-        return nullptr;
-    }
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-    {
-        failure = { "cannot read " + file.getFullPathName() + " as WAV, AIFF or FLAC audio" };
-        return nullptr;
-    }
-    return std::make_unique<FileSource> (std::move (reader));
-}
-
-std::unique_ptr<Source> demoSource()
-{
-    constexpr double rate = 48000.0;
-    return std::make_unique<BufferSource> (kelu::hosting::demoMix (rate, 8.0), rate);
-}
-
-std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source, const juce::File& output,
-                               const Options& options, Summary& summary,
-                               const std::function<void (double)>& progress)
-{
+    const auto& output = target.target();
     const int channels = source.numChannels();
     const double rate = source.sampleRate();
     if (channels != 1 && channels != 2)
-        return Failure { "unsupported channel count " + juce::String (channels) + ": KELU takes mono or stereo" };
+        return Failure { source.name() + ": unsupported channel count " + juce::String (channels) + ": KELU takes mono or stereo" };
     if (rate < 8000.0 || rate > 384000.0)
-        return Failure { "unsupported sample rate " + juce::String (rate) + " Hz" };
+        return Failure { source.name() + ": unsupported sample rate " + juce::String (rate) + " Hz" };
 
     auto format = formatFor (output);
     if (format == nullptr)
@@ -135,17 +76,21 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source
     Transport transport (options.bpm, rate);
     plugin.setPlayHead (&transport);
 
-    juce::TemporaryFile temp (output);
+    const auto cannotWrite = [&] {
+        return Failure { "cannot write " + output.getFullPathName() + ": "
+                         + (target.error().isNotEmpty() ? target.error() : juce::String ("the writer failed")) };
+    };
+    if (! target.open())
+        return cannotWrite();
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    if (auto stream = temp.getFile().createOutputStream())
     {
-        auto* raw = stream.release();
-        writer.reset (format->createWriterFor (raw, rate, (unsigned int) channels, bits, {}, 0));
+        auto* stream = target.createStream().release();
+        writer.reset (format->createWriterFor (stream, rate, (unsigned int) channels, bits, {}, 0));
         if (writer == nullptr)
-            delete raw;
+            delete stream;
     }
     if (writer == nullptr)
-        return Failure { "cannot write " + output.getFullPathName() };
+        return cannotWrite();
 
     const juce::int64 inputLength = source.length();
     const juce::int64 outputLength = inputLength + (juce::int64) std::lround (rate); // the 1 s tail
@@ -162,7 +107,8 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source
         const int fromSource = (int) std::min<juce::int64> (block, inputLength - read);
         if (fromSource > 0)
         {
-            source.read (buffer, read, fromSource);
+            if (! source.read (buffer, read, fromSource))
+                return Failure { "cannot read " + source.name() + " (a read failed at sample " + juce::String (read) + ")" };
             inMeter.add (buffer.getArrayOfReadPointers(), fromSource);
             summary.inputPeak = std::max (summary.inputPeak,
                                           kelu::hosting::peakOf (buffer.getArrayOfReadPointers(), channels, fromSource));
@@ -181,18 +127,18 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source
             outMeter.add (out, keep);
             summary.outputPeak = std::max (summary.outputPeak, kelu::hosting::peakOf (out, channels, keep));
             if (! writer->writeFromFloatArrays (out, channels, keep))
-                return Failure { "cannot write " + output.getFullPathName() };
+                return cannotWrite();
             written += keep;
         }
-        if (progress)
-            progress ((double) written / (double) outputLength);
+        progress.update ((double) written / (double) outputLength, (double) written / rate);
     }
 
     plugin.setPlayHead (nullptr);
     plugin.releaseResources();
-    writer.reset(); // flushes and closes the temporary file
-    if (! temp.overwriteTargetFileWithTemporary())
-        return Failure { "cannot write " + output.getFullPathName() };
+    writer.reset(); // writes the final header through the stream, whose failures the target keeps
+    if (! target.finish())
+        return cannotWrite();
+    progress.clear();
 
     summary.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     summary.audioSeconds = (double) inputLength / rate;

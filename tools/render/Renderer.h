@@ -2,32 +2,16 @@
 // latency compensated and with the tail, measuring loudness and peaks on the way.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "InputAudio.h"
+#include "OutputFile.h"
 #include "PluginSetup.h"
+#include "Progress.h"
 
 namespace kelu::render
 {
-
-// Where the audio comes from: a file or the built-in demo.
-class Source
-{
-public:
-    virtual ~Source() = default;
-    virtual int numChannels() const = 0;
-    virtual double sampleRate() const = 0;
-    virtual juce::int64 length() const = 0;
-    virtual int bitDepth() const = 0; // 32 for floating point
-    // Reads n samples from position into the buffer's first n samples.
-    virtual void read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n) = 0;
-};
-
-std::unique_ptr<Source> openFile (juce::AudioFormatManager& formats, const juce::File& file, Failure& failure);
-std::unique_ptr<Source> demoSource();
 
 struct Summary
 {
@@ -36,9 +20,9 @@ struct Summary
     double seconds = 0, audioSeconds = 0;
 };
 
-// Renders into `output` (written through a temporary file, so a failed render leaves none).
-std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source, const juce::File& output,
-                               const Options& options, Summary& summary,
-                               const std::function<void (double)>& progress);
+// Renders into the target's temporary file and finishes it; the caller commits it. On a
+// failure the target is left uncommitted, so nothing stays behind.
+std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source, OutputFile& target,
+                               const Options& options, Summary& summary, ProgressLine& progress);
 
 } // namespace kelu::render
