@@ -4,6 +4,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "NativeWindow.h"
 
+#include <vector>
+
 namespace kelu::native
 {
 
@@ -35,17 +37,31 @@ std::pair<::Window, ::Window> parentAndRoot (::Display* d, ::Window w)
     return { parent, root };
 }
 
-bool hasProperty (::Display* d, ::Window w, ::Atom property)
+// A window's property as 32-bit items (an empty list when it has none); `present` tells an
+// empty property from a missing one.
+std::vector<long> readProperty (::Display* d, ::Window w, ::Atom property, ::Atom type, long items, bool* present = nullptr)
 {
     auto* x = juce::X11Symbols::getInstance();
-    ::Atom type = None;
+    ::Atom actualType = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    x->xGetWindowProperty (d, w, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    x->xGetWindowProperty (d, w, property, 0, items, False, type, &actualType, &format, &count, &after, &data);
+    std::vector<long> values;
+    if (data != nullptr && format == 32)
+        values.assign (reinterpret_cast<const long*> (data), reinterpret_cast<const long*> (data) + count);
     if (data != nullptr)
         x->xFree (data);
-    return type != None;
+    if (present != nullptr)
+        *present = actualType != None;
+    return values;
+}
+
+bool hasProperty (::Display* d, ::Window w, ::Atom property)
+{
+    bool present = false;
+    readProperty (d, w, property, AnyPropertyType, 1, &present);
+    return present;
 }
 
 // The host's top-level window around `w`: the outermost window on the way to the root that a
@@ -89,22 +105,10 @@ bool isWithin (::Display* d, ::Window w, ::Window ancestor)
 // resize steps, the aspect ratios and the base size.
 bool hasSizeLimits (::Display* d, ::Window w, juce::Point<int> minimum, juce::Point<int> maximum, juce::Point<int> preferred)
 {
-    auto* x = juce::X11Symbols::getInstance();
-    ::Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    x->xGetWindowProperty (d, w, XA_WM_NORMAL_HINTS, 0, 18, False, XA_WM_SIZE_HINTS, &type, &format, &count, &after, &data);
-    bool present = false;
-    if (data != nullptr && format == 32 && count >= 17)
-    {
-        const auto* v = reinterpret_cast<const long*> (data);
-        present = (v[0] & (PMinSize | PMaxSize | PBaseSize)) == (PMinSize | PMaxSize | PBaseSize) && v[5] == minimum.x
-                  && v[6] == minimum.y && v[7] == maximum.x && v[8] == maximum.y && v[15] == preferred.x && v[16] == preferred.y;
-    }
-    if (data != nullptr)
-        x->xFree (data);
-    return present;
+    const auto v = readProperty (d, w, XA_WM_NORMAL_HINTS, XA_WM_SIZE_HINTS, 18);
+    constexpr long flags = PMinSize | PMaxSize | PBaseSize;
+    return v.size() >= 17 && (v[0] & flags) == flags && v[5] == minimum.x && v[6] == minimum.y && v[7] == maximum.x
+           && v[8] == maximum.y && v[15] == preferred.x && v[16] == preferred.y;
 }
 
 ::Window focusedWindow (::Display* d)

@@ -132,18 +132,19 @@ namespace
         return n;
     }
 
-    std::unique_ptr<juce::AudioFormat> formatOf (const juce::File& file)
-    {
-        const auto ext = file.getFileExtension().toLowerCase();
-        if (ext == ".wav")
-            return std::make_unique<juce::WavAudioFormat>();
-        if (ext == ".aif" || ext == ".aiff")
-            return std::make_unique<juce::AiffAudioFormat>();
-        if (ext == ".flac")
-            return std::make_unique<juce::FlacAudioFormat>();
-        return nullptr;
-    }
 } // namespace
+
+std::unique_ptr<juce::AudioFormat> audioFormatFor (const juce::File& file)
+{
+    const auto ext = file.getFileExtension().toLowerCase();
+    if (ext == ".wav")
+        return std::make_unique<juce::WavAudioFormat>();
+    if (ext == ".aif" || ext == ".aiff")
+        return std::make_unique<juce::AiffAudioFormat>();
+    if (ext == ".flac")
+        return std::make_unique<juce::FlacAudioFormat>();
+    return nullptr;
+}
 
 std::unique_ptr<Source> openFile (const juce::File& file, Failure& failure)
 {
@@ -162,7 +163,7 @@ std::unique_ptr<Source> openFile (const juce::File& file, Failure& failure)
 
     // The format by content, as the format manager would find it, trying the name's format first.
     std::vector<std::unique_ptr<juce::AudioFormat>> formats;
-    if (auto named = formatOf (file))
+    if (auto named = audioFormatFor (file))
         formats.push_back (std::move (named));
     formats.push_back (std::make_unique<juce::WavAudioFormat>());
     formats.push_back (std::make_unique<juce::AiffAudioFormat>());

@@ -26,6 +26,9 @@ public:
     virtual bool read (juce::AudioBuffer<float>& buffer, juce::int64 position, int n) = 0;
 };
 
+// The format a file's extension names (WAV, AIFF or FLAC), or nothing.
+std::unique_ptr<juce::AudioFormat> audioFormatFor (const juce::File& file);
+
 std::unique_ptr<Source> openFile (const juce::File& file, Failure& failure);
 std::unique_ptr<Source> demoSource();
 

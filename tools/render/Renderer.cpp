@@ -2,6 +2,8 @@
 // plug-in; the first `latency` output samples are dropped so output lines up with input.
 #include "Renderer.h"
 
+#include "InputAudio.h"
+
 #include "hosting/Loudness.h"
 #include "hosting/Vst3Host.h"
 
@@ -31,17 +33,6 @@ namespace
         double bpm, rate;
     };
 
-    std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
-    {
-        const auto ext = file.getFileExtension().toLowerCase();
-        if (ext == ".wav")
-            return std::make_unique<juce::WavAudioFormat>();
-        if (ext == ".aif" || ext == ".aiff")
-            return std::make_unique<juce::AiffAudioFormat>();
-        if (ext == ".flac")
-            return std::make_unique<juce::FlacAudioFormat>();
-        return nullptr;
-    }
 } // namespace
 
 std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source, OutputFile& target,
@@ -55,7 +46,7 @@ std::optional<Failure> render (juce::AudioPluginInstance& plugin, Source& source
     if (rate < 8000.0 || rate > 384000.0)
         return Failure { source.name() + ": unsupported sample rate " + juce::String (rate) + " Hz" };
 
-    auto format = formatFor (output);
+    auto format = audioFormatFor (output);
     if (format == nullptr)
         return Failure { "unknown output format for " + output.getFileName() + ": use .wav, .aiff or .flac", 2 };
     const int bits = options.bitDepth > 0 ? options.bitDepth
