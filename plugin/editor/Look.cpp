@@ -32,6 +32,26 @@ void text (juce::Graphics& g, const juce::String& string, juce::Rectangle<float>
 
     if (small && drawnFont.getStringWidthFloat (string) > area.getWidth() + 0.5f)
         textOverflowCounter.fetch_add (1);
+    if (paintObserver != nullptr)
+        paintObserver->textDrawn (g, string, inkBounds (drawnFont, string, area, justification));
+}
+
+juce::Rectangle<float> inkBounds (const juce::Font& f, const juce::String& string, juce::Rectangle<float> area,
+                                  juce::Justification justification)
+{
+    // The arrangement the framework draws for a single line of text in an area.
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (f, string, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
+    juce::Rectangle<float> ink;
+    for (const auto& glyph : glyphs)
+    {
+        juce::Path outline;
+        glyph.createPath (outline);
+        if (const auto b = outline.getBounds(); ! b.isEmpty())
+            ink = ink.isEmpty() ? b : ink.getUnion (b);
+    }
+    return ink;
 }
 
 void paintKelu (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)

@@ -43,6 +43,31 @@ private:
     float saved;
 };
 
+// Watches what the editor paints, for tests: each text's ink and each straight line, in the
+// units of the Graphics they are drawn with. Set only by a test, on the thread that paints (the
+// message thread); while it is null, drawing pays one pointer test.
+class PaintObserver
+{
+public:
+    virtual ~PaintObserver() = default;
+    virtual void textDrawn (juce::Graphics&, const juce::String& string, juce::Rectangle<float> ink) = 0;
+    virtual void lineDrawn (juce::Graphics&, juce::Line<float> line, float width, juce::Colour colour) = 0;
+};
+
+inline thread_local PaintObserver* paintObserver = nullptr;
+
+// Tells the observer, if any, of a straight line drawn.
+inline void observeLine (juce::Graphics& g, juce::Line<float> line, float width, juce::Colour colour)
+{
+    if (paintObserver != nullptr)
+        paintObserver->lineDrawn (g, line, width, colour);
+}
+
+// The box the glyphs' outlines cover when a string is drawn into an area as `text` draws it
+// (empty for a blank string).
+juce::Rectangle<float> inkBounds (const juce::Font& font, const juce::String& string, juce::Rectangle<float> area,
+                                  juce::Justification justification);
+
 // The embedded Michroma typeface at a height, kerned 0.1: the product title only.
 juce::Font titleFont (float height);
 
