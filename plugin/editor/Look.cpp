@@ -82,12 +82,39 @@ void keluStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
     }
 }
 
+namespace
+{
+    // The popup menu's highlighted item, and text selected for typing over: `paper` on it has a
+    // contrast of 6.9 : 1.
+    const juce::Colour highlighted { 0xff3c5140 };
+} // namespace
+
 KeluLook::KeluLook()
 {
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff1a2923));
     setColour (juce::PopupMenu::textColourId, colours::paper);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff3c5140));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, highlighted);
     setColour (juce::PopupMenu::highlightedTextColourId, colours::paper);
+    setColour (juce::TextEditor::highlightColourId, highlighted);
+    setColour (juce::TextEditor::highlightedTextColourId, colours::paper);
+    setColour (juce::CaretComponent::caretColourId, colours::paper);
+    // A dialog's text field (the save dialog's name): a faint fill and underline, as the value
+    // boxes have, not the framework's blue-grey. The look draws combo boxes itself, so their
+    // outline colour is read only by a dialog, for its fields' underline.
+    setColour (juce::TextEditor::backgroundColourId, colours::paper.withAlpha (0.05f));
+    setColour (juce::TextEditor::textColourId, colours::paper);
+    setColour (juce::TextEditor::outlineColourId, colours::paper.withAlpha (0.14f));
+    setColour (juce::TextEditor::focusedOutlineColourId, colours::sage.withAlpha (0.6f));
+    setColour (juce::ComboBox::outlineColourId, colours::paper.withAlpha (0.14f));
+}
+
+void KeluLook::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+{
+    // The framework's four diagonal strokes, in `muted`, brighter while the mouse is on them.
+    g.setColour (colours::muted.withAlpha (isMouseDragging ? 0.9f : isMouseOver ? 0.7f : 0.45f));
+    const float width = (float) w, height = (float) h, thickness = juce::jmin (width, height) * 0.075f;
+    for (const float i : { 0.0f, 0.3f, 0.6f, 0.9f })
+        g.drawLine (width * i, height + 1.0f, width + 1.0f, height * i, thickness);
 }
 
 KeluLook::~KeluLook() = default;
@@ -110,6 +137,11 @@ juce::Font KeluLook::getLabelFont (juce::Label& label)
 juce::Label* KeluLook::createSliderTextBox (juce::Slider& slider)
 {
     auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
+    // While typing, the box keeps its own dark fill (the base makes it opaque, which turns the
+    // pale text light on light) and selects in the look's highlight.
+    box->setColour (juce::TextEditor::backgroundColourId, slider.findColour (juce::Slider::textBoxBackgroundColourId));
+    box->setColour (juce::TextEditor::highlightColourId, highlighted);
+    box->setColour (juce::Label::outlineWhenEditingColourId, colours::sage.withAlpha (0.6f));
     box->setFont (font (11.5f));
     box->setName (slider.getName() + " value");
     box->setJustificationType (juce::Justification::centred);

@@ -56,6 +56,9 @@ public:
 
 inline thread_local PaintObserver* paintObserver = nullptr;
 
+// The alpha of `muted` for an icon whose button is disabled (see the Undo and Redo icons).
+inline constexpr float disabledIconAlpha = 0.55f;
+
 // Tells the observer, if any, of a straight line drawn.
 inline void observeLine (juce::Graphics& g, juce::Line<float> line, float width, juce::Colour colour)
 {
@@ -108,6 +111,8 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 
     int paletteIndex = 0;
     float textScale = 1.0f;
