@@ -148,26 +148,34 @@ juce::Label* KeluLook::createSliderTextBox (juce::Slider& slider)
     return box;
 }
 
-juce::TextLayout KeluLook::tooltipLayout (const juce::String& tip, float maxWidth, bool leftJustified) const
+// Balanced lines at most 420 wide. The box is sized from this layout and the drawing draws this
+// same layout: the framework's balancing search steps down from the width it is given, so run
+// again from the box's width it can end on more lines than the box was sized for (at large text
+// sizes the Warmth tooltip came out five lines tall in a box for four).
+juce::TextLayout KeluLook::tooltipLayout (const juce::String& tip) const
 {
     juce::AttributedString string;
-    if (leftJustified)
-    {
-        string.setJustification (juce::Justification::left);
-        string.setWordWrap (juce::AttributedString::byWord);
-    }
+    string.setJustification (juce::Justification::left);
+    string.setWordWrap (juce::AttributedString::byWord);
     string.append (tip, font (13.0f * textScale), findColour (juce::TooltipWindow::textColourId));
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (string, maxWidth);
+    layout.createLayoutWithBalancedLineLengths (string, 420.0f);
     return layout;
+}
+
+// Centred in the box, so the room the box was given for it lies evenly around it.
+juce::Rectangle<float> KeluLook::tooltipTextArea (const juce::TextLayout& layout, int width, int height)
+{
+    return { juce::jmax (((float) width - layout.getWidth()) / 2.0f, 0.0f), juce::jmax (((float) height - layout.getHeight()) / 2.0f, 0.0f),
+             layout.getWidth(), layout.getHeight() };
 }
 
 juce::Rectangle<int> KeluLook::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                  juce::Rectangle<int> parentArea)
 {
-    const auto layout = tooltipLayout (tipText, 420.0f, false);
-    const int width = juce::jmin ((int) layout.getWidth() + 26, parentArea.getWidth());
-    const int height = juce::jmin ((int) layout.getHeight() + 10, parentArea.getHeight());
+    const auto layout = tooltipLayout (tipText);
+    const int width = juce::jmin ((int) std::ceil (layout.getWidth()) + 26, parentArea.getWidth());
+    const int height = juce::jmin ((int) std::ceil (layout.getHeight()) + 10, parentArea.getHeight());
     const auto place = [] (int wanted, int start, int extent, int size) {
         return juce::jlimit (start, start + juce::jmax (extent - size, 0), wanted);
     };
@@ -182,7 +190,8 @@ void KeluLook::drawTooltip (juce::Graphics& g, const juce::String& tip, int widt
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 5.0f, 1.0f);
-    tooltipLayout (tip, w - 22.0f, true).draw (g, { 0.0f, 0.0f, w, h });
+    const auto layout = tooltipLayout (tip);
+    layout.draw (g, tooltipTextArea (layout, width, height));
 }
 
 } // namespace kelu

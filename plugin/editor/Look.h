@@ -117,8 +117,10 @@ public:
     int paletteIndex = 0;
     float textScale = 1.0f;
 
-private:
-    juce::TextLayout tooltipLayout (const juce::String& text, float maxWidth, bool leftJustified) const;
+    // A tooltip's text as the look sizes its box and draws it, and where in a box of a size it
+    // is drawn.
+    juce::TextLayout tooltipLayout (const juce::String& text) const;
+    static juce::Rectangle<float> tooltipTextArea (const juce::TextLayout& layout, int width, int height);
 };
 
 } // namespace kelu
