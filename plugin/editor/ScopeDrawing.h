@@ -56,8 +56,8 @@ inline void dashedLine (juce::Graphics& g, float y, float x0, float x1, float da
     g.fillRectList (dashes);
 }
 
-// A small label of a picture, drawn through `text` in its colour. Its ink is known before it is
-// drawn, so that a line can leave room for it.
+// A small label of a picture (below size 20, so it follows the text scale), drawn through `text`
+// in its colour. Its ink is known before it is drawn, so that a line can leave room for it.
 struct Label
 {
     juce::String string;
