@@ -40,6 +40,7 @@ TEST (SnapshotTool, PicturesAreTheEditorAtItsInterfaceSize)
         { { "--size", "0.65", "--page", "advanced", "--group", "3" }, 676, 494 },
         { { "--size", "1.5", "--text-size", "1.4", "--preset", "Soft Focus", "--set", "palette=Smoke" }, 1560, 1140 },
         { { "--demo", "--time", "2.5", "--set", "warmth=80" }, 1040, 760 },
+        { { "--size", "0.65", "--tooltip", "Warmth" }, 676, 494 },
     };
     for (const auto& c : cases)
     {
@@ -67,6 +68,8 @@ TEST (SnapshotTool, RefusesWhatItCannotTake)
         { "--demo", "--audio", "x.wav" },
         { "--audio", "missing.wav" },
         { "--frobnicate" },
+        { "--tooltip", "No Such Control" },
+        { "--tooltip", "Safety" }, // not on MAIN
     };
     for (const auto& args : cases)
     {

@@ -139,6 +139,7 @@ KeluAudioProcessorEditor::Content::~Content()
     }
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
+    lendLookToCornerResizer (nullptr);
     removeMouseListener (this);
     buttonAttachments.clear();
     sliderAttachments.clear();
@@ -241,4 +242,20 @@ void KeluAudioProcessorEditor::Content::mouseUp (const juce::MouseEvent& event)
 {
     if (opensUndoStep (event))
         processor.endUndoStep();
+}
+
+// The window's corner resizer is the content's sibling, made by the framework: it draws in the
+// look's colours too. Handed over when the content joins the window and on each refresh, and
+// taken back before the look goes.
+void KeluAudioProcessorEditor::Content::parentHierarchyChanged()
+{
+    lendLookToCornerResizer (&look);
+}
+
+void KeluAudioProcessorEditor::Content::lendLookToCornerResizer (juce::LookAndFeel* lookToLend)
+{
+    if (auto* parent = getParentComponent())
+        for (auto* sibling : parent->getChildren())
+            if (dynamic_cast<juce::ResizableCornerComponent*> (sibling) != nullptr)
+                sibling->setLookAndFeel (lookToLend);
 }

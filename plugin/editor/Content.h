@@ -24,6 +24,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override; // lends the look to the window's corner resizer
 
     void refresh();
     void updatePageVisibility();
@@ -76,6 +77,7 @@ private:
     float rawValue (const char* parameterId) const;
     bool opensUndoStep (const juce::MouseEvent&) const;
     void globalFocusChanged (juce::Component* focused) override;
+    void lendLookToCornerResizer (juce::LookAndFeel*);
 
     KeluAudioProcessor& processor;
 

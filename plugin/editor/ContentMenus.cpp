@@ -145,9 +145,7 @@ void KeluAudioProcessorEditor::Content::askPresetName()
     window->setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff17241e));
     window->setColour (juce::AlertWindow::textColourId, kelu::colours::paper);
     window->setColour (juce::AlertWindow::outlineColourId, kelu::colours::sage.withAlpha (0.3f));
-    window->addTextEditor ("name", defaultPresetName(), "Name:", false);
-    // The selected name in the highlight the cards' value boxes use.
-    window->getTextEditor ("name")->setColour (juce::TextEditor::highlightColourId, kelu::colours::sage.withAlpha (0.25f));
+    window->addTextEditor ("name", defaultPresetName(), "Name:", false); // in the look's field colours
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 

@@ -7,6 +7,7 @@
 void KeluAudioProcessorEditor::Content::refresh()
 {
     focusNameField();
+    lendLookToCornerResizer (&look); // the window makes its resizer after the content
     const auto& meters = processor.meterValues;
     // A quarter of the way per tick: at 24 Hz the readouts settle in about a third of a second.
     // A value that is not a number never enters the smoothing, where it would stay.

@@ -1,6 +1,8 @@
 // ControlImage: draws what changed into the image, then copies the image to the panel.
 #include "ControlImage.h"
 
+#include "Look.h"
+
 namespace kelu
 {
 
@@ -25,6 +27,11 @@ void drawPixelImage (juce::Graphics& g, const juce::Image& image, juce::Point<fl
 
 void ControlImage::paint (juce::Graphics& g)
 {
+    if (paintObserver != nullptr) // a test watches each text and line: drawn straight through
+    {
+        owner.paintEntireComponent (g, true);
+        return;
+    }
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
     if (! image.isValid() || pixelScale != scale || image.getBounds() != pixelBounds (bounds.toFloat(), pixelScale))

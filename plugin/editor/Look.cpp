@@ -34,6 +34,26 @@ void text (juce::Graphics& g, const juce::String& string, juce::Rectangle<float>
 
     if (small && drawnFont.getStringWidthFloat (string) > area.getWidth() + 0.5f)
         textOverflowCounter.fetch_add (1);
+    if (paintObserver != nullptr)
+        paintObserver->textDrawn (g, string, inkBounds (drawnFont, string, area, justification));
+}
+
+juce::Rectangle<float> inkBounds (const juce::Font& f, const juce::String& string, juce::Rectangle<float> area,
+                                  juce::Justification justification)
+{
+    // The arrangement the framework draws for a single line of text in an area.
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (f, string, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
+    juce::Rectangle<float> ink;
+    for (const auto& glyph : glyphs)
+    {
+        juce::Path outline;
+        glyph.createPath (outline);
+        if (const auto b = outline.getBounds(); ! b.isEmpty())
+            ink = ink.isEmpty() ? b : ink.getUnion (b);
+    }
+    return ink;
 }
 
 void paintKelu (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
@@ -64,12 +84,39 @@ void keluStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
     }
 }
 
+namespace
+{
+    // The popup menu's highlighted item, and text selected for typing over: `paper` on it has a
+    // contrast of 6.9 : 1.
+    const juce::Colour highlighted { 0xff3c5140 };
+} // namespace
+
 KeluLook::KeluLook()
 {
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff1a2923));
     setColour (juce::PopupMenu::textColourId, colours::paper);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff3c5140));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, highlighted);
     setColour (juce::PopupMenu::highlightedTextColourId, colours::paper);
+    setColour (juce::TextEditor::highlightColourId, highlighted);
+    setColour (juce::TextEditor::highlightedTextColourId, colours::paper);
+    setColour (juce::CaretComponent::caretColourId, colours::paper);
+    // A dialog's text field (the save dialog's name): a faint fill and underline, as the value
+    // boxes have, not the framework's blue-grey. The look draws combo boxes itself, so their
+    // outline colour is read only by a dialog, for its fields' underline.
+    setColour (juce::TextEditor::backgroundColourId, colours::paper.withAlpha (0.05f));
+    setColour (juce::TextEditor::textColourId, colours::paper);
+    setColour (juce::TextEditor::outlineColourId, colours::paper.withAlpha (0.14f));
+    setColour (juce::TextEditor::focusedOutlineColourId, colours::sage.withAlpha (0.6f));
+    setColour (juce::ComboBox::outlineColourId, colours::paper.withAlpha (0.14f));
+}
+
+void KeluLook::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+{
+    // The framework's four diagonal strokes, in `muted`, brighter while the mouse is on them.
+    g.setColour (colours::muted.withAlpha (isMouseDragging ? 0.9f : isMouseOver ? 0.7f : 0.45f));
+    const float width = (float) w, height = (float) h, thickness = juce::jmin (width, height) * 0.075f;
+    for (const float i : { 0.0f, 0.3f, 0.6f, 0.9f })
+        g.drawLine (width * i, height + 1.0f, width + 1.0f, height * i, thickness);
 }
 
 KeluLook::~KeluLook() = default;
@@ -96,32 +143,45 @@ juce::Label* KeluLook::createSliderTextBox (juce::Slider& slider)
     auto* box = new ValueBoxLabel();
     framework->copyAllExplicitColoursTo (*box);
     box->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
+    // While typing, the box keeps its own dark fill (the base makes it opaque, which turns the
+    // pale text light on light) and selects in the look's highlight.
+    box->setColour (juce::TextEditor::backgroundColourId, slider.findColour (juce::Slider::textBoxBackgroundColourId));
+    box->setColour (juce::TextEditor::highlightColourId, highlighted);
+    box->setColour (juce::Label::outlineWhenEditingColourId, colours::sage.withAlpha (0.6f));
     box->setFont (font (11.5f));
     box->setName (slider.getName() + " value");
     box->setJustificationType (juce::Justification::centred);
     return box;
 }
 
-juce::TextLayout KeluLook::tooltipLayout (const juce::String& tip, float maxWidth, bool leftJustified) const
+// Balanced lines at most 420 wide. The box is sized from this layout and the drawing draws this
+// same layout: the framework's balancing search steps down from the width it is given, so run
+// again from the box's width it can end on more lines than the box was sized for (at large text
+// sizes the Warmth tooltip came out five lines tall in a box for four).
+juce::TextLayout KeluLook::tooltipLayout (const juce::String& tip) const
 {
     juce::AttributedString string;
-    if (leftJustified)
-    {
-        string.setJustification (juce::Justification::left);
-        string.setWordWrap (juce::AttributedString::byWord);
-    }
+    string.setJustification (juce::Justification::left);
+    string.setWordWrap (juce::AttributedString::byWord);
     string.append (tip, font (13.0f * textScale), findColour (juce::TooltipWindow::textColourId));
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (string, maxWidth);
+    layout.createLayoutWithBalancedLineLengths (string, 420.0f);
     return layout;
+}
+
+// Centred in the box, so the room the box was given for it lies evenly around it.
+juce::Rectangle<float> KeluLook::tooltipTextArea (const juce::TextLayout& layout, int width, int height)
+{
+    return { juce::jmax (((float) width - layout.getWidth()) / 2.0f, 0.0f), juce::jmax (((float) height - layout.getHeight()) / 2.0f, 0.0f),
+             layout.getWidth(), layout.getHeight() };
 }
 
 juce::Rectangle<int> KeluLook::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                  juce::Rectangle<int> parentArea)
 {
-    const auto layout = tooltipLayout (tipText, 420.0f, false);
-    const int width = juce::jmin ((int) layout.getWidth() + 26, parentArea.getWidth());
-    const int height = juce::jmin ((int) layout.getHeight() + 10, parentArea.getHeight());
+    const auto layout = tooltipLayout (tipText);
+    const int width = juce::jmin ((int) std::ceil (layout.getWidth()) + 26, parentArea.getWidth());
+    const int height = juce::jmin ((int) std::ceil (layout.getHeight()) + 10, parentArea.getHeight());
     const auto place = [] (int wanted, int start, int extent, int size) {
         return juce::jlimit (start, start + juce::jmax (extent - size, 0), wanted);
     };
@@ -136,7 +196,8 @@ void KeluLook::drawTooltip (juce::Graphics& g, const juce::String& tip, int widt
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 5.0f, 1.0f);
-    tooltipLayout (tip, w - 22.0f, true).draw (g, { 0.0f, 0.0f, w, h });
+    const auto layout = tooltipLayout (tip);
+    layout.draw (g, tooltipTextArea (layout, width, height));
 }
 
 } // namespace kelu

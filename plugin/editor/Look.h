@@ -43,6 +43,34 @@ private:
     float saved;
 };
 
+// Watches what the editor paints, for tests: each text's ink and each straight line, in the
+// units of the Graphics they are drawn with. Set only by a test, on the thread that paints (the
+// message thread); while it is null, drawing pays one pointer test.
+class PaintObserver
+{
+public:
+    virtual ~PaintObserver() = default;
+    virtual void textDrawn (juce::Graphics&, const juce::String& string, juce::Rectangle<float> ink) = 0;
+    virtual void lineDrawn (juce::Graphics&, juce::Line<float> line, float width, juce::Colour colour) = 0;
+};
+
+inline thread_local PaintObserver* paintObserver = nullptr;
+
+// The alpha of `muted` for an icon whose button is disabled (see the Undo and Redo icons).
+inline constexpr float disabledIconAlpha = 0.55f;
+
+// Tells the observer, if any, of a straight line drawn.
+inline void observeLine (juce::Graphics& g, juce::Line<float> line, float width, juce::Colour colour)
+{
+    if (paintObserver != nullptr)
+        paintObserver->lineDrawn (g, line, width, colour);
+}
+
+// The box the glyphs' outlines cover when a string is drawn into an area as `text` draws it
+// (empty for a blank string).
+juce::Rectangle<float> inkBounds (const juce::Font& font, const juce::String& string, juce::Rectangle<float> area,
+                                  juce::Justification justification);
+
 // The embedded Michroma typeface at a height, kerned 0.1: the product title only.
 juce::Font titleFont (float height);
 
@@ -84,11 +112,15 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+
     int paletteIndex = 0;
     float textScale = 1.0f;
 
-private:
-    juce::TextLayout tooltipLayout (const juce::String& text, float maxWidth, bool leftJustified) const;
+    // A tooltip's text as the look sizes its box and draws it, and where in a box of a size it
+    // is drawn.
+    juce::TextLayout tooltipLayout (const juce::String& text) const;
+    static juce::Rectangle<float> tooltipTextArea (const juce::TextLayout& layout, int width, int height);
 };
 
 } // namespace kelu

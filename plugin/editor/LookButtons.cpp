@@ -8,7 +8,12 @@ namespace
 {
     using namespace colours;
 
-    juce::String roleOf (const juce::Component& c) { return c.getProperties()["role"].toString(); }
+    // The button's "role"; a dialog's buttons (which the framework makes, without one) are "dialog".
+    juce::String roleOf (const juce::Component& c)
+    {
+        const auto role = c.getProperties()["role"].toString();
+        return role.isEmpty() && dynamic_cast<const juce::AlertWindow*> (c.getParentComponent()) != nullptr ? "dialog" : role;
+    }
 
     const juce::PathStrokeType roundStroke (float width)
     {
@@ -56,7 +61,10 @@ namespace
             g.setColour (sage.withAlpha (down ? 0.14f : 0.08f));
             g.fillRoundedRectangle (box, box.getHeight() * 0.5f);
         }
-        g.setColour (enabled ? paper.withAlpha (highlighted ? 0.95f : 0.7f) : muted.withAlpha (0.28f));
+        // Disabled, the icon is drawn as the bypassed power icon is, in `muted` at 0.55: its
+        // brightest pixels stand 3.5 : 1 from the header (the 3 : 1 asked of graphics that must
+        // be seen), the enabled icon's 10.5 : 1; at 0.28 they stood 2.1 : 1, barely there.
+        g.setColour (enabled ? paper.withAlpha (highlighted ? 0.95f : 0.7f) : muted.withAlpha (disabledIconAlpha));
 
         const auto centre = box.getCentre().translated (0.0f, 1.5f);
         juce::Path arc;
@@ -67,6 +75,16 @@ namespace
         juce::Path head;
         head.addTriangle (p.x - 4.2f * d, p.y, p.x + 1.6f * d, p.y - 3.4f, p.x + 1.6f * d, p.y + 3.4f);
         g.fillPath (head);
+    }
+
+    // A dialog's button: a capsule always outlined, as a toggled capsule is, brighter under the mouse.
+    void drawDialogButton (juce::Graphics& g, juce::Rectangle<float> box, bool highlighted, bool down)
+    {
+        const float corner = box.getHeight() * 0.5f;
+        g.setColour (sage.withAlpha (down ? 0.16f : highlighted ? 0.1f : 0.05f));
+        g.fillRoundedRectangle (box, corner);
+        g.setColour (sage.withAlpha (highlighted ? 0.55f : 0.32f));
+        g.drawRoundedRectangle (box, corner, 0.7f);
     }
 
     void drawMotion (juce::Graphics& g, juce::Rectangle<float> box, bool toggled, bool highlighted)
@@ -142,6 +160,10 @@ void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
               juce::Justification::centred,
               0.0f, true);
     }
+    else if (role == "dialog")
+    {
+        drawDialogButton (g, box, highlighted, down);
+    }
     else if (role == "power")
     {
         drawPower (g, box, toggled, highlighted);
@@ -179,7 +201,8 @@ void KeluLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool
     const float size = role == "arrow" ? 20.0f : small ? 10.5f
                                                        : 12.0f;
     const bool spaced = role == "character" || role == "tab" || role == "group" || role == "pill";
-    const auto colour = button.getToggleState() ? paper : muted.brighter (highlighted ? 0.3f : 0.05f);
+    const auto colour = button.getToggleState() || role == "dialog" ? paper.withAlpha (highlighted || role != "dialog" ? 1.0f : 0.85f)
+                                                                     : muted.brighter (highlighted ? 0.3f : 0.05f);
     text (g, button.getButtonText(), button.getLocalBounds().toFloat(), size, colour, juce::Justification::centred,
           spaced ? 0.06f : 0.0f);
 }

@@ -134,10 +134,7 @@ void KeluLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int
     g.setColour (value);
     g.fillEllipse (juce::Rectangle<float> (4.8f, 4.8f).withCentre (indicator));
 
-    g.setColour (paper);
-    g.setFont (font (50.0f));
-    g.drawText (juce::String (juce::roundToInt (slider.getValue())), juce::Rectangle<float> (c.x - 70.0f, c.y - 29.0f, 140.0f, 62.0f),
-                juce::Justification::centred, false);
+    text (g, juce::String (juce::roundToInt (slider.getValue())), { c.x - 70.0f, c.y - 29.0f, 140.0f, 62.0f }, 50.0f, paper); // unscaled
     text (g, "WARMTH", { c.x - 90.0f, c.y + 35.0f, 180.0f, 22.0f }, 10.5f,
           slider.isMouseOverOrDragging() ? paper : muted.brighter (0.1f), juce::Justification::centred, 0.2f);
     text (g, "0", { c.x - arcRadius - 7.0f, c.y + 0.72f * arcRadius, 25.0f, 18.0f }, 10.0f, muted.withAlpha (0.65f),

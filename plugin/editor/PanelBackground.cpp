@@ -23,6 +23,11 @@ void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, cons
 {
     auto s = wanted;
     s.time = steppedTime (s.time);
+    if (paintObserver != nullptr) // a test watches each text and line: drawn straight through
+    {
+        paintDirect (g, s, grain, logo);
+        return;
+    }
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (scale != pixelScale || paintTextScale != textScale)
@@ -44,6 +49,18 @@ void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, cons
         drawFrame (s, logo);
     }
     drawPixelImage (g, frame, {}, pixelScale);
+}
+
+void PanelBackground::paintDirect (juce::Graphics& g, const scene::Scene& s, const juce::Image& grain, const juce::Image& logo)
+{
+    scene::paintBase (g, s);
+    scene::paintGrain (g, grain);
+    for (const auto& light : { scene::driftingLight (s), scene::breathingLight (s) })
+        paintKelu (g, light.area, light.colour);
+    scene::paintRibbonsRingsAndSmallLights (g, s);
+    scene::paintOverlay (g, logo);
+    if (! s.scopeArea.isEmpty())
+        ModuleScope::paintFrame (g, s.scopeArea.toFloat());
 }
 
 void PanelBackground::drawBase (const scene::Scene& s, const juce::Image& grain)

@@ -21,6 +21,8 @@ public:
     static double steppedTime (double seconds) { return std::floor (seconds * 4.0) / 4.0; }
 
 private:
+    // The same picture straight into a context, keeping nothing (while a test watches).
+    static void paintDirect (juce::Graphics& g, const scene::Scene& scene, const juce::Image& grain, const juce::Image& logo);
     void drawBase (const scene::Scene& scene, const juce::Image& grain);
     void drawSprites (const scene::Scene& scene);
     void drawFrame (const scene::Scene& scene, const juce::Image& logo);

@@ -152,8 +152,11 @@ void paintOverlay (juce::Graphics& g, const juce::Image& logo)
     rule (g, 91.0f, 61.0f, 979.0f);
 
     g.setColour (paper);
+    const juce::Rectangle<float> title (60.0f, 112.0f, 250.0f, 49.0f);
     g.setFont (titleFont (36.0f)); // the title keeps its size whatever the text scale
-    g.drawText ("KELU", juce::Rectangle<float> (60.0f, 112.0f, 250.0f, 49.0f), J::centredLeft, true);
+    g.drawText ("KELU", title, J::centredLeft, true);
+    if (paintObserver != nullptr)
+        paintObserver->textDrawn (g, "KELU", inkBounds (g.getCurrentFont(), "KELU", title, J::centredLeft));
     text (g, "A LITTLE MORE ALIVE.", { 63.0f, 164.0f, 320.0f, 24.0f }, 10.5f, muted, J::centredLeft, 0.13f);
     text (g, "LOOK", { 801.0f, 163.0f, 43.0f, 16.0f }, 8.0f, muted.withAlpha (0.65f), J::centredRight, 0.12f);
 

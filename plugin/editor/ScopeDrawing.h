@@ -2,6 +2,7 @@
 // colours and text rules they draw with.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -18,22 +19,68 @@ inline void hLine (juce::Graphics& g, float y, float x0, float x1, juce::Colour 
 {
     g.setColour (c);
     g.fillRect (juce::Rectangle<float> (x0, y - width / 2.0f, x1 - x0, width));
+    observeLine (g, { x0, y, x1, y }, width, c);
 }
 
 inline void vLine (juce::Graphics& g, float x, float y0, float y1, juce::Colour c, float width = 1.0f)
 {
     g.setColour (c);
     g.fillRect (juce::Rectangle<float> (x - width / 2.0f, y0, width, y1 - y0));
+    observeLine (g, { x, y0, x, y1 }, width, c);
 }
 
-// A horizontal dashed line: dashes `dash` long every `every`, from x0 to x1.
-inline void dashedLine (juce::Graphics& g, float y, float x0, float x1, float dash, float every, juce::Colour c)
+// A straight line between two points.
+inline void line (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour c, float width = 1.0f)
 {
+    g.setColour (c);
+    g.drawLine ({ from, to }, width);
+    observeLine (g, { from, to }, width, c);
+}
+
+// A horizontal dashed line: dashes `dash` long every `every`, from x0 to x1, leaving out the
+// dashes that would strike through any of the `clear` boxes (with a little room around them).
+inline void dashedLine (juce::Graphics& g, float y, float x0, float x1, float dash, float every, juce::Colour c,
+                        std::initializer_list<juce::Rectangle<float>> clear = {})
+{
+    constexpr float room = 3.0f;
     g.setColour (c);
     juce::RectangleList<float> dashes;
     for (float x = x0; x < x1; x += every)
-        dashes.addWithoutMerging ({ x, y - 0.5f, juce::jmin (dash, x1 - x), 1.0f });
+    {
+        const juce::Rectangle<float> piece { x, y - 0.5f, juce::jmin (dash, x1 - x), 1.0f };
+        if (std::any_of (clear.begin(), clear.end(), [&] (const auto& box) { return box.expanded (room).intersects (piece); }))
+            continue;
+        dashes.addWithoutMerging (piece);
+        observeLine (g, { piece.getX(), y, piece.getRight(), y }, 1.0f, c);
+    }
     g.fillRectList (dashes);
+}
+
+// A small label of a picture (below size 20, so it follows the text scale), drawn through `text`
+// in its colour. Its ink is known before it is drawn, so that a line can leave room for it.
+struct Label
+{
+    juce::String string;
+    juce::Rectangle<float> area;
+    float size;
+    juce::Justification justification;
+    float kerning = 0.0f;
+
+    juce::Rectangle<float> ink() const
+    {
+        return inkBounds (font (size * paintTextScale, false, kerning), string, area, justification);
+    }
+    void draw (juce::Graphics& g, juce::Colour c) const { text (g, string, area, size, c, justification, kerning); }
+};
+
+// A thin plain stroke of a path, seen by a paint observer as the straight pieces it is drawn as.
+inline void thinStroke (juce::Graphics& g, const juce::Path& path, juce::Colour c, float width = 1.0f)
+{
+    g.setColour (c);
+    g.strokePath (path, juce::PathStrokeType (width));
+    if (paintObserver != nullptr)
+        for (juce::PathFlatteningIterator piece (path); piece.next();)
+            observeLine (g, { piece.x1, piece.y1, piece.x2, piece.y2 }, width, c);
 }
 
 inline void disc (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour c)

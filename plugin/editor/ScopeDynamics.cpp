@@ -57,8 +57,7 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
         hLine (g, y + f * h, x, xr + wr, grid);
     for (const float vx : { x + wl / 3.0f, x + 2.0f * wl / 3.0f, xr + wr / 4.0f, xr + wr / 2.0f, xr + 3.0f * wr / 4.0f })
         vLine (g, vx, y, y + h, grid);
-    g.setColour (paper.withAlpha (0.08f));
-    g.drawLine (x, y + h, x + wl, y, 1.0f);
+    line (g, { x, y + h }, { x + wl, y }, paper.withAlpha (0.08f));
 
     const auto transfer = [&p] (float v) { return Engine::saturationTransfer (p, v); };
     const float xmax = transferRange (p);
@@ -158,10 +157,15 @@ void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce
     }
     keluStroke (g, curve, c);
 
+    // The threshold line starts under its caption; the caption stands over the line, but keeps
+    // clear of "TRANSFER" when the threshold is low.
     const float tx = px (juce::jmax (threshold, -60.0f));
-    vLine (g, tx, y + 1.0f, y + h - 1.0f, amber.withAlpha (0.13f));
-    vLine (g, tx, y + 1.0f, y + h - 1.0f, amber.withAlpha (0.42f));
-    text (g, "THR", { tx - 30.0f, y + 2.0f, 62.0f, 12.0f }, 7.0f, amber.withAlpha (0.85f), J::centred, 0.08f);
+    vLine (g, tx, y + 15.0f, y + h - 1.0f, amber.withAlpha (0.13f));
+    vLine (g, tx, y + 15.0f, y + h - 1.0f, amber.withAlpha (0.42f));
+    const Label transfer { "TRANSFER", { x + 22.0f, y + 1.0f, 70.0f, 12.0f }, 7.0f, J::centredLeft, 0.1f };
+    const Label thr { "THR", { tx - 30.0f, y + 2.0f, 62.0f, 12.0f }, 7.0f, J::centred, 0.08f };
+    const float push = juce::jmax (0.0f, transfer.ink().getRight() + 4.0f - thr.ink().getX());
+    text (g, thr.string, thr.area.translated (push, 0.0f), thr.size, amber.withAlpha (0.85f), thr.justification, thr.kerning);
 
     const auto& v = processor.visualData;
     const float level = finite (v.compLevelDb.load(), -60.0f, 0.0f); // a hot input stays on the panel
@@ -173,7 +177,7 @@ void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce
     text (g, "-60", { x + 12.0f, y + h - 14.0f, 34.0f, 12.0f }, 7.5f, label, J::centredLeft);
     text (g, "0", { x + wl - 20.0f, y + h - 14.0f, 16.0f, 12.0f }, 7.5f, label, J::centredRight);
     text (g, "0", { x + 3.0f, y + 1.0f, 16.0f, 12.0f }, 7.5f, label, J::centredLeft);
-    text (g, "TRANSFER", { x + 22.0f, y + 1.0f, 70.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
+    transfer.draw (g, muted.withAlpha (0.75f));
 
     // Gain reduction over the last five seconds, growing down from the top, over the input level.
     const auto reductionY = [=] (float db) { return y + juce::jlimit (0.0f, 18.0f, db) / 18.0f * h; };
@@ -189,13 +193,14 @@ void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce
     g.setColour (paper.withAlpha (0.55f));
     g.strokePath (historyTrace (inputHistoryDb, xr, wr, inputY), juce::PathStrokeType (1.0f));
 
+    // The unit rides on the last scale label: on a line of its own it would sit on "-18".
     for (int k = 0; k <= 3; ++k)
     {
         const float ly = y + (float) k * h / 3.0f;
         hLine (g, ly, xr, xr + wr, paper.withAlpha (k == 0 ? 0.1f : 0.05f));
-        text (g, juce::String (-6 * k), { xr + 2.0f, ly - 7.0f, 24.0f, 12.0f }, 7.0f, muted.withAlpha (0.6f), J::centredLeft);
+        text (g, juce::String (-6 * k) + (k == 3 ? " dB" : ""), { xr + 2.0f, ly - 7.0f, k == 3 ? 44.0f : 24.0f, 12.0f }, 7.0f,
+              muted.withAlpha (0.6f), J::centredLeft);
     }
-    text (g, "dB", { xr + 2.0f, y + h - 14.0f, 24.0f, 12.0f }, 7.0f, muted.withAlpha (0.6f), J::centredLeft);
 
     const juce::Rectangle<float> box { xr + wr - 112.0f, y + h - 30.0f, 108.0f, 26.0f };
     g.setColour (juce::Colour (0xff0b130f).withAlpha (0.82f));
@@ -229,7 +234,8 @@ void ModuleScope::drawMultiband (juce::Graphics& g, juce::Rectangle<float> area,
         g.fillRoundedRectangle ({ xc - 34.0f, ty, 14.0f, ih }, 3.0f);
         g.setColour (sage.withAlpha (0.42f));
         g.fillRoundedRectangle ({ xc - 34.0f, yb - n * ih, 14.0f, n * ih }, 3.0f);
-        text (g, "LVL", { xc - 40.0f, yb + 2.0f, 26.0f, 10.0f }, 6.5f, muted.withAlpha (0.55f), J::centred);
+        // Over the meter: under it, the band's value grows into it at large text sizes.
+        text (g, "LVL", { xc - 40.0f, ty - 12.0f, 26.0f, 10.0f }, 6.5f, muted.withAlpha (0.55f), J::centred);
         g.setColour (paper.withAlpha (0.28f));
         for (const float f : { 0.6f, 0.65f, 0.7f }) // -24, -21 and -18 dB
             g.fillRect (juce::Rectangle<float> (xc - 37.0f, yb - f * ih, 20.0f, 1.0f));
@@ -265,7 +271,7 @@ void ModuleScope::drawMultiband (juce::Graphics& g, juce::Rectangle<float> area,
 
     for (const auto& [lx, label] : { std::pair { x + cw, "180 Hz" }, { x + 2.0f * cw, "2.5 kHz" } })
     {
-        vLine (g, lx, y + 6.0f, y + h - 16.0f, amber.withAlpha (0.13f));
+        vLine (g, lx, y + 14.0f, y + h - 16.0f, amber.withAlpha (0.13f)); // under its caption
         text (g, label, { lx - 30.0f, y + 1.0f, 60.0f, 12.0f }, 7.0f, amber.withAlpha (0.8f), J::centred, 0.07f);
     }
 }

@@ -77,9 +77,10 @@ void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, j
     g.fillPath (closedTo (curve, y + h / 2.0f, x, x + w));
     keluStroke (g, curve, c);
 
+    // The focus line starts under its caption.
     const float focusX = fx (juce::jlimit (500.0f, 16000.0f, p.resFocus));
-    vLine (g, focusX, y + 1.0f, y + h - 1.0f, amber.withAlpha (0.14f));
-    vLine (g, focusX, y + 1.0f, y + h - 1.0f, amber.withAlpha (0.42f));
+    vLine (g, focusX, y + 14.0f, y + h - 1.0f, amber.withAlpha (0.14f));
+    vLine (g, focusX, y + 14.0f, y + h - 1.0f, amber.withAlpha (0.42f));
     text (g, "FOCUS", { focusX - 26.0f, y + 1.0f, 52.0f, 12.0f }, 7.0f, amber.withAlpha (0.85f), J::centred, 0.08f);
 
     const float sensY = gy (juce::jlimit (-12.0f, 0.0f, -p.resSensitivity * p.resMaxCut / 100.0f));
@@ -96,8 +97,9 @@ void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, j
         disc (g, marker, 2.0f * (1.7f * q + 2.1f), c.withAlpha (0.3f * q + 0.12f));
         disc (g, marker, 2.0f, c.withAlpha (0.9f));
     }
-    text (g, "500", { x + 3.0f, y + h - 14.0f, 34.0f, 12.0f }, 7.5f, muted.withAlpha (0.7f), J::centredLeft);
-    text (g, "16k", { x + w - 42.0f, y + h - 14.0f, 38.0f, 12.0f }, 7.5f, muted.withAlpha (0.7f), J::centredRight);
+    // The axis ends under the plot, where neither the sensitivity line nor its caption reaches.
+    text (g, "500", { x + 3.0f, y + h + 1.0f, 34.0f, 12.0f }, 7.5f, muted.withAlpha (0.7f), J::centredLeft);
+    text (g, "16k", { x + w - 42.0f, y + h + 1.0f, 38.0f, 12.0f }, 7.5f, muted.withAlpha (0.7f), J::centredRight);
 }
 
 void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
@@ -220,12 +222,16 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
         const juce::Point<float> pt { x + phase * pw, cy - (Engine::lfoShapeValue (p.lfoShape, phase) - 0.5f) * sign * amplitude };
         j == 0 ? shape.startNewSubPath (pt) : shape.lineTo (pt);
     }
+    const auto label = muted.withAlpha (0.85f);
+    const Label lfoOff { "OFF", { x + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, J::centred, 0.12f };
     if (lfoActive)
         keluStroke (g, shape, c);
     else
     {
-        g.setColour (paper.withAlpha (0.18f));
-        g.strokePath (shape, juce::PathStrokeType (1.0f));
+        // Flat at this depth: drawn as a straight line, broken under "OFF".
+        const auto off = lfoOff.ink().expanded (4.0f, 0.0f);
+        hLine (g, cy, x, off.getX(), paper.withAlpha (0.18f));
+        hLine (g, cy, off.getRight(), x + pw, paper.withAlpha (0.18f));
     }
     const float head = x + finite (v.lfoPhase.load(), 0.0f, 1.0f) * pw;
     vLine (g, head, y + 1.0f, yb - 18.0f, c.withAlpha (0.5f));
@@ -233,7 +239,6 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
     disc (g, dot, 11.0f, c.withAlpha ((0.5f + 0.5f * std::sin (2.9f * t)) * 0.25f + 0.15f));
     disc (g, dot, 4.0f, c);
 
-    const auto label = muted.withAlpha (0.85f);
     text (g, lfoShapeNames()[juce::jlimit (0, 6, p.lfoShape)].toUpperCase(), { x + 3.0f, yb - 31.0f, 90.0f, 12.0f }, 7.0f, label,
           J::centredLeft, 0.08f);
     text (g, lfoRateNames()[juce::jlimit (0, 7, p.lfoRate)].toUpperCase(), { x + 80.0f, yb - 31.0f, 70.0f, 12.0f }, 7.0f, label,
@@ -242,7 +247,7 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
           { x + pw - 220.0f, yb - 31.0f, 216.0f, 12.0f }, 7.0f, paper.withAlpha (lfoActive ? 0.8f : 0.4f), J::centredRight, 0.06f);
     text (g, "LFO", { x + 3.0f, y + 1.0f, 26.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.12f);
     if (! lfoActive)
-        text (g, "OFF", { x + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, label, J::centred, 0.12f);
+        lfoOff.draw (g, label);
 
     // The envelope over the last five seconds, and the level its sensitivity starts at.
     const bool envActive = modulatorActive (p.envDepth);
@@ -253,19 +258,22 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
     if (envActive)
         keluStroke (g, envelope, c);
     else
-    {
-        g.setColour (paper.withAlpha (0.18f));
-        g.strokePath (envelope, juce::PathStrokeType (1.0f));
-    }
-    dashedLine (g, yb - juce::jlimit (0.0f, 1.0f, p.envSensitivity * 0.01f) * h, xe, xe + pw, 6.0f, 12.0f, sage.withAlpha (0.38f));
+        thinStroke (g, envelope, paper.withAlpha (0.18f));
+    // The sensitivity line sweeps the whole panel: it leaves room for every label it meets.
+    const Label route { arrow + targetNames()[juce::jlimit (0, 9, p.envTarget)].toUpperCase() + " " + depthText (p.envDepth) + "%",
+                        { xe + 44.0f, y + 1.0f, pw - 48.0f, 12.0f }, 7.0f, J::centredRight, 0.06f };
+    const Label env { "ENV", { xe + 3.0f, y + 1.0f, 28.0f, 12.0f }, 7.0f, J::centredLeft, 0.12f };
+    const Label times { "ATK " + juce::String (juce::roundToInt (p.envAttack)) + "ms   REL " + juce::String (juce::roundToInt (p.envRelease)) + "ms",
+                        { xe + 3.0f, yb - 28.0f, pw - 60.0f, 12.0f }, 7.0f, J::centredLeft, 0.08f };
+    const Label envOff { "OFF", { xe + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, J::centred, 0.12f };
+    dashedLine (g, yb - juce::jlimit (0.0f, 1.0f, p.envSensitivity * 0.01f) * h, xe, xe + pw, 6.0f, 12.0f, sage.withAlpha (0.38f),
+                { route.ink(), env.ink(), times.ink(), envActive ? juce::Rectangle<float>() : envOff.ink() });
 
-    text (g, arrow + targetNames()[juce::jlimit (0, 9, p.envTarget)].toUpperCase() + " " + depthText (p.envDepth) + "%",
-          { xe + 44.0f, y + 1.0f, pw - 48.0f, 12.0f }, 7.0f, paper.withAlpha (envActive ? 0.8f : 0.4f), J::centredRight, 0.06f);
-    text (g, "ENV", { xe + 3.0f, y + 1.0f, 28.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.12f);
-    text (g, "ATK " + juce::String (juce::roundToInt (p.envAttack)) + "ms   REL " + juce::String (juce::roundToInt (p.envRelease)) + "ms",
-          { xe + 3.0f, yb - 28.0f, pw - 60.0f, 12.0f }, 7.0f, label, J::centredLeft, 0.08f);
+    route.draw (g, paper.withAlpha (envActive ? 0.8f : 0.4f));
+    env.draw (g, muted.withAlpha (0.75f));
+    times.draw (g, label);
     if (! envActive)
-        text (g, "OFF", { xe + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, label, J::centred, 0.12f);
+        envOff.draw (g, label);
 }
 
 } // namespace kelu

@@ -86,6 +86,11 @@ juce::TextEditor* ValueBoxLabel::createEditorComponent()
     auto* field = new KeyboardKeepingField (getName());
     field->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
     copyAllExplicitColoursTo (*field);
+    for (const auto& [labelId, fieldId] : { std::pair { textWhenEditingColourId, juce::TextEditor::textColourId },
+                                             std::pair { backgroundWhenEditingColourId, juce::TextEditor::backgroundColourId },
+                                             std::pair { outlineWhenEditingColourId, juce::TextEditor::focusedOutlineColourId } })
+        if (isColourSpecified (labelId))
+            field->setColour (fieldId, findColour (labelId));
     return field;
 }
 

@@ -18,7 +18,7 @@ namespace
 
 struct Options
 {
-    juce::String out, page = "main", preset, audio, menu;
+    juce::String out, page = "main", preset, audio, menu, tooltip;
     int group = 0;
     float size = 1.0f;
     std::optional<float> textSize; // the text scale itself; without it, a new user's text at that size
@@ -30,7 +30,8 @@ struct Options
 const char* const usage =
     "usage: kelu-snapshot OUT.png [--page main|advanced] [--group 0..5] [--size 0.65..1.5]\n"
     "                     [--text-size 0.8..1.7] [--preset NAME|INDEX] [--set id=value]...\n"
-    "                     [--time SECONDS] [--demo | --audio FILE] [--menu presets|interface|save]\n";
+    "                     [--time SECONDS] [--demo | --audio FILE] [--menu presets|interface|save]\n"
+    "                     [--tooltip CONTROL]   (the tooltip of the control of that name, e.g. \"Warmth\")\n";
 
 // A number within [min, max], or nothing.
 std::optional<double> numberIn (const juce::String& text, double min, double max)
@@ -112,6 +113,13 @@ std::variant<Options, juce::String> parse (const juce::StringArray& args)
             if (! v || (*v != "presets" && *v != "interface" && *v != "save"))
                 return juce::String ("--menu needs presets, interface or save");
             o.menu = *v;
+        }
+        else if (arg == "--tooltip")
+        {
+            const auto v = value();
+            if (! v || v->isEmpty())
+                return juce::String ("--tooltip needs a control's name");
+            o.tooltip = *v;
         }
         else if (arg == "--demo")
             o.demo = true;
@@ -216,6 +224,41 @@ bool drawOpenMenu (KeluAudioProcessorEditor& editor, const juce::String& menu, j
     return true;
 }
 
+// The visible component of a name (within visible parents), or nullptr.
+juce::Component* findNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (child->getName().equalsIgnoreCase (name))
+            return child;
+        if (auto* found = findNamed (*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Draws the tooltip of a named control where the tooltip window shows it for a pointer resting
+// at the control's centre.
+bool drawTooltip (KeluAudioProcessorEditor& editor, const juce::String& name, juce::Image& image)
+{
+    auto& content = editor.getContent();
+    auto* control = findNamed (content, name);
+    auto* client = dynamic_cast<juce::TooltipClient*> (control);
+    if (client == nullptr || client->getTooltip().isEmpty())
+        return false;
+    const auto tip = client->getTooltip();
+    const auto box = content.look.getTooltipBounds (tip, content.getLocalPoint (control, control->getLocalBounds().getCentre()),
+                                                    content.getLocalBounds());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::translation (box.getPosition().toFloat())
+                        .scaled ((float) editor.getWidth() / (float) KeluAudioProcessorEditor::layoutWidth));
+    g.reduceClipRegion (box.withZeroOrigin());
+    content.look.drawTooltip (g, tip, box.getWidth(), box.getHeight());
+    return true;
+}
+
 int run (const Options& o)
 {
     KeluAudioProcessor::persistUiDefaults = false;
@@ -286,6 +329,11 @@ int run (const Options& o)
     {
         std::cerr << "kelu-snapshot: --menu needs a display (run it under xvfb-run)\n";
         return 1;
+    }
+    if (o.tooltip.isNotEmpty() && ! drawTooltip (editor, o.tooltip, image))
+    {
+        std::cerr << "kelu-snapshot: no control named '" << o.tooltip << "' with a tooltip on this page\n";
+        return 2;
     }
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (o.out);
     file.deleteFile();
