@@ -1,6 +1,12 @@
 // What hosts do around the state: values between a switch's or a choice's items, the pattern of
-// the validators' state test, and program changes in every order around a restored state.
+// the validators' state test, program changes in every order around a restored state, and
+// program changes asked for on the host's different threads.
+#include "hosting/Vst3Host.h"
 #include "support/ProcessorFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -145,40 +151,115 @@ TEST_F (HostRequests, ProgramChangesAroundARestoredState)
     }
 }
 
-// A program change is only noted where the host asks for it; the message thread applies it.
-TEST_F (HostRequests, ProgramChangeWaitsForTheMessageThread)
+// A host that loads a preset from its own program list counts the changes it hears of after its
+// call as the user's edits, so once the instance plays a program is applied before the call
+// returns: at once on the message thread, and by the message thread while a host thread waits.
+// Before the instance has played (a host setting it up, restoring a session) a request is only
+// noted, as it is on the audio thread (see the Realtime tests), and so is one the message thread
+// does not come to in time; each reads back at once and is applied when the message thread runs.
+TEST_F (HostRequests, ProgramChangesReachTheHostWithinItsCall)
 {
-    const auto before = allValues();
-    std::thread host ([this] { processor.setCurrentProgram (4); });
-    host.join();
-    EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.getCurrentProgram(), 4); // what the host asked for reads back at once
-
-    processor.handleHostRequests();
-    EXPECT_EQ (real ("warmth"), 0.0f); // "Clean Slate"
-    EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
-    EXPECT_EQ (processor.getUndoDescription(), "Preset");
-
-    // Choosing a preset tells the host that the program changed, so its program display follows.
-    struct ProgramListener : juce::AudioProcessorListener
+    struct Heard : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
         {
             programChanges += details.programChanged ? 1 : 0;
         }
-        int programChanges = 0;
-    } listener;
-    processor.addListener (&listener);
-    processor.applyPreset (7);
-    processor.removeListener (&listener);
-    EXPECT_EQ (listener.programChanges, 1);
+        std::atomic<int> changes { 0 }, programChanges { 0 };
+    } heard;
+    processor.addListener (&heard);
 
-    // A preset chosen in the editor outranks an older request of the host.
-    processor.setCurrentProgram (29);
+    const auto presetValues = [] (int program) {
+        KeluAudioProcessor reference;
+        reference.applyPreset (program);
+        std::array<float, numParameters> v {};
+        for (int k = 0; k < numParameters; ++k)
+            v[(size_t) k] = reference.apvts.getRawParameterValue (ids[k])->load();
+        return v;
+    };
+
+    // Asked before the instance has played.
+    const auto initial = allValues();
+    processor.setCurrentProgram (4);
+    EXPECT_EQ (allValues(), initial);
+    EXPECT_EQ (heard.changes.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    processor.handleHostRequests();
+    EXPECT_EQ (allValues(), presetValues (4));
+
+    // The instance plays, on an audio thread of the host's that lives on (a thread that ended
+    // may lend its identity to the next one).
+    processor.prepareToPlay (48000.0, 64);
+    std::atomic<bool> played { false }, stop { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, 64);
+        juce::MidiBuffer midi;
+        block.clear();
+        processor.processBlock (block, midi);
+        played = true;
+        while (! stop.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    });
+    while (! played.load())
+        std::this_thread::yield();
+
+    // Asked on the message thread.
+    heard.changes = 0;
+    heard.programChanges = 0;
+    processor.setCurrentProgram (4);
+    EXPECT_GT (heard.changes.load(), 0);
+    EXPECT_EQ (heard.programChanges.load(), 1); // the host's program display follows
+    EXPECT_EQ (allValues(), presetValues (4));
+    EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
+    EXPECT_EQ (processor.getUndoDescription(), "Preset");
+
+    // Asked on a host thread while the message thread runs its loop.
+    {
+        std::atomic<bool> returned { false };
+        std::array<float, numParameters> atReturn {};
+        std::thread host ([&] {
+            processor.setCurrentProgram (2);
+            atReturn = allValues();
+            returned = true;
+        });
+        while (! returned.load())
+            kelu::hosting::pumpMessages (1);
+        host.join();
+        EXPECT_EQ (atReturn, presetValues (2));
+        EXPECT_EQ (processor.currentPresetName(), "Hushed Tape");
+    }
+
+    // Nothing reaches the host after either call.
+    heard.changes = 0;
+    kelu::hosting::pumpMessages (60);
+    processor.handleHostRequests();
+    EXPECT_EQ (heard.changes.load(), 0);
+
+    // Asked on a host thread while the message thread does not answer.
+    const auto before = allValues();
+    std::thread host ([this] { processor.setCurrentProgram (29); });
+    host.join();
+    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (processor.getCurrentProgram(), 29); // what the host asked for reads back at once
+    processor.handleHostRequests();
+    EXPECT_EQ (allValues(), presetValues (29));
+
+    // Choosing a preset in the editor tells the host too, and outranks an older request of the
+    // host that is still waiting.
+    heard.programChanges = 0;
+    processor.applyPreset (7);
+    EXPECT_EQ (heard.programChanges.load(), 1);
+    std::thread late ([this] { processor.setCurrentProgram (41); });
+    late.join();
     processor.applyPreset (22);
     processor.handleHostRequests();
     EXPECT_EQ (processor.getCurrentProgram(), 22);
+    EXPECT_EQ (allValues(), presetValues (22));
+
+    stop = true;
+    audio.join();
+    processor.removeListener (&heard);
 }
 
 // What the plug-in writes always loads again: a foreign state's slots are kept to the sound

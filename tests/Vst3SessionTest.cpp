@@ -1,9 +1,13 @@
 // The shipped VST3 in a host's session: programs chosen through the host's program parameter,
-// a saved project reopened in every order a host may send the state and the program, and the
-// validators' state test, all through JUCE's own VST3 hosting.
+// their changes all heard within the host's request, a saved project reopened in every order a
+// host may send the state and the program, and the validators' state test, all through JUCE's
+// own VST3 hosting.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "PluginProcessor.h"
 #include "hosting/Vst3Host.h"
@@ -171,6 +175,77 @@ TEST_F (Vst3Session, RestoreBringsBackWhatTheHostRead)
     kelu::hosting::pumpMessages (300);
     EXPECT_EQ (hostView (*plugin), before);
     EXPECT_EQ (pluginView (*plugin), before);
+}
+
+// A host that loads a preset from its own program list counts every change it hears of after its
+// call as the user's edit (Ardour then marks the preset modified). Asked on a thread of the
+// host's own (here the host's message thread; the plug-in's message thread is its own), every
+// change of the preset reaches the host before the call returns, and none comes later, while the
+// plug-in plays and its messages run.
+TEST_F (Vst3Session, PresetChangesAllArriveWithinTheProgramRequest)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto play = [&] { // on an audio thread of its own, as a host plays
+        std::thread audio ([&] {
+            for (int i = 0; i < 4; ++i)
+            {
+                block.clear();
+                plugin->processBlock (block, midi);
+            }
+        });
+        audio.join();
+    };
+    play();
+    kelu::hosting::pumpMessages (100);
+
+    // Heard on whichever thread the plug-in tells the host on.
+    struct Heard : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (index < numParameters)
+                changes.emplace_back (index, value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<std::pair<int, float>> take()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return std::exchange (changes, {});
+        }
+        std::mutex mutex;
+        std::vector<std::pair<int, float>> changes;
+    } heard;
+    plugin->addListener (&heard);
+
+    for (int program : { 2, 13, 41, 0 }) // "Hushed Tape" first
+    {
+        SCOPED_TRACE (program);
+        heard.take();
+        plugin->setCurrentProgram (program);
+        const auto during = heard.take();
+        const auto atReturn = hostView (*plugin);
+        play();
+        kelu::hosting::pumpMessages (300);
+        play();
+        const auto later = heard.take();
+
+        EXPECT_FALSE (during.empty());
+        reference.applyPreset (program);
+        for (int k = 0; k < numParameters; ++k)
+            if (kelu::isPresetParameter (k))
+            {
+                EXPECT_EQ (atReturn[(size_t) k], reference.getParameters()[k]->getValue()) << ids[k];
+            }
+        for (const auto& [k, value] : later)
+            EXPECT_EQ (value, atReturn[(size_t) k]) << ids[k] << " changed after the request returned";
+        EXPECT_EQ (hostView (*plugin), atReturn);
+    }
+    plugin->removeListener (&heard);
 }
 
 // Choosing factory presets through the host's program parameter: afterwards the host's view of
