@@ -105,7 +105,8 @@ TEST_F (HostRequests, RestoreGivesBackExactlyWhatWasSaved)
 }
 
 // A restored session sounds as it was saved whichever order the host sends the state and the
-// program it names in; a program asked for after the state is a user's choice and is applied,
+// program it names in, to an instance being set up or to one that plays (where the program is
+// applied at once); a program asked for after the state is a user's choice and is applied,
 // the restored one too (choosing it again drops the edits). A VST3 host echoing the restored
 // program back after the state is filtered by the VST3 wrapper (see the Vst3Session tests).
 TEST_F (HostRequests, ProgramChangesAroundARestoredState)
@@ -128,25 +129,39 @@ TEST_F (HostRequests, ProgramChangesAroundARestoredState)
         { "state, then another program", -1, 4, false },
     };
 
-    for (const auto& order : orders)
+    for (bool played : { false, true })
     {
-        SCOPED_TRACE (order.name);
-        KeluAudioProcessor fresh;
-        if (order.programBefore >= 0)
-            fresh.setCurrentProgram (order.programBefore);
-        fresh.setStateInformation (blob.getData(), (int) blob.getSize());
-        if (order.programAfter >= 0)
-            fresh.setCurrentProgram (order.programAfter);
-        fresh.handleHostRequests();
-
-        std::array<float, numParameters> values {};
-        for (int k = 0; k < numParameters; ++k)
-            values[(size_t) k] = fresh.apvts.getRawParameterValue (ids[k])->load();
-        EXPECT_EQ (values == saved, order.sameAsSaved);
-        EXPECT_EQ (fresh.getCurrentProgram(), order.programAfter >= 0 ? order.programAfter : 13);
-        if (! order.sameAsSaved)
+        for (const auto& order : orders)
         {
-            EXPECT_FALSE (fresh.isPresetModified());
+            SCOPED_TRACE (juce::String (order.name) + (played ? ", to an instance that plays" : ""));
+            KeluAudioProcessor fresh;
+            if (played)
+            {
+                fresh.prepareToPlay (48000.0, 64);
+                std::thread audio ([&fresh] {
+                    juce::AudioBuffer<float> block (2, 64);
+                    juce::MidiBuffer midi;
+                    block.clear();
+                    fresh.processBlock (block, midi);
+                });
+                audio.join();
+            }
+            if (order.programBefore >= 0)
+                fresh.setCurrentProgram (order.programBefore);
+            fresh.setStateInformation (blob.getData(), (int) blob.getSize());
+            if (order.programAfter >= 0)
+                fresh.setCurrentProgram (order.programAfter);
+            fresh.handleHostRequests();
+
+            std::array<float, numParameters> values {};
+            for (int k = 0; k < numParameters; ++k)
+                values[(size_t) k] = fresh.apvts.getRawParameterValue (ids[k])->load();
+            EXPECT_EQ (values == saved, order.sameAsSaved);
+            EXPECT_EQ (fresh.getCurrentProgram(), order.programAfter >= 0 ? order.programAfter : 13);
+            if (! order.sameAsSaved)
+            {
+                EXPECT_FALSE (fresh.isPresetModified());
+            }
         }
     }
 }

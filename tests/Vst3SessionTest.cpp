@@ -93,7 +93,8 @@ protected:
 };
 
 // Load "Drum Glue" through the program parameter, set Mix to 80 % and Output to -1 dB, save,
-// reopen: the same sound, whatever order the host sends the state and the program in.
+// reopen: the same sound, whatever order the host sends the state and the program in, into a new
+// instance or one that has played.
 TEST_F (Vst3Session, ReopenedProjectSoundsAsSaved)
 {
     auto original = load();
@@ -127,22 +128,37 @@ TEST_F (Vst3Session, ReopenedProjectSoundsAsSaved)
           } },
     };
 
-    for (const auto& order : orders)
+    for (bool played : { false, true })
     {
-        SCOPED_TRACE (order.name);
-        auto reopened = load();
-        ASSERT_NE (reopened, nullptr);
-        order.reopen (*reopened);
-        const auto after = render (*reopened, input);
-        EXPECT_TRUE (kelutest::identical (before, after));
-        EXPECT_EQ (pluginView (*reopened), saved);
-        EXPECT_EQ (hostView (*reopened), saved);
-        EXPECT_EQ (reopened->getCurrentProgram(), 13);
+        for (const auto& order : orders)
+        {
+            SCOPED_TRACE (juce::String (order.name) + (played ? ", to an instance that has played" : ""));
+            auto reopened = load();
+            ASSERT_NE (reopened, nullptr);
+            if (played) // a host that opens a project into a running instance
+            {
+                reopened->prepareToPlay (48000.0, 512);
+                std::thread audio ([&] {
+                    juce::AudioBuffer<float> block (2, 512);
+                    juce::MidiBuffer midi;
+                    block.clear();
+                    reopened->processBlock (block, midi);
+                });
+                audio.join();
+            }
+            order.reopen (*reopened);
+            const auto after = render (*reopened, input);
+            EXPECT_TRUE (kelutest::identical (before, after));
+            EXPECT_EQ (pluginView (*reopened), saved);
+            EXPECT_EQ (hostView (*reopened), saved);
+            EXPECT_EQ (reopened->getCurrentProgram(), 13);
+        }
     }
 }
 
 // The validators' state test as a table: save, move one parameter, restore; the host reads back
-// exactly what it read before, for every parameter, also when the host moved the program.
+// exactly what it read before, for every parameter, also when the host moved the program, to an
+// instance being set up (the program only noted) or to one that plays (the program applied).
 TEST_F (Vst3Session, RestoreBringsBackWhatTheHostRead)
 {
     auto plugin = load();
@@ -155,14 +171,31 @@ TEST_F (Vst3Session, RestoreBringsBackWhatTheHostRead)
     EXPECT_EQ (before[kelu::param::gainMatch], 1.0f);
     const auto blob = save (*plugin);
 
-    for (bool programMoved : { false, true })
+    struct Pass
     {
+        const char* name;
+        bool programMoved, playing;
+    };
+    for (const auto& pass : { Pass { "", false, false }, Pass { " after a program change", true, false },
+                              Pass { " after a program change, playing", true, true } })
+    {
+        if (pass.playing)
+        {
+            plugin->prepareToPlay (48000.0, 512);
+            std::thread audio ([&] {
+                juce::AudioBuffer<float> block (2, 512);
+                juce::MidiBuffer midi;
+                block.clear();
+                plugin->processBlock (block, midi);
+            });
+            audio.join();
+        }
         for (int k = 0; k < numParameters; ++k)
         {
-            SCOPED_TRACE (juce::String (ids[k]) + (programMoved ? " after a program change" : ""));
+            SCOPED_TRACE (juce::String (ids[k]) + pass.name);
             for (float v : { 0.0f, 0.24f, 0.54f, 0.63f, 1.0f })
             {
-                if (programMoved)
+                if (pass.programMoved)
                     plugin->setCurrentProgram (k % 2 == 0 ? 4 : 41);
                 setHostValue (*plugin, k, v);
                 restore (*plugin, blob);
