@@ -4,13 +4,11 @@
 // own VST3 hosting.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "PluginProcessor.h"
 #include "hosting/Vst3Host.h"
+#include "support/HeardChanges.h"
 #include "support/Signals.h"
 
 namespace
@@ -235,24 +233,7 @@ TEST_F (Vst3Session, PresetChangesAllArriveWithinTheProgramRequest)
     play();
     kelu::hosting::pumpMessages (100);
 
-    // Heard on whichever thread the plug-in tells the host on.
-    struct Heard : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            if (index < numParameters)
-                changes.emplace_back (index, value);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::vector<std::pair<int, float>> take()
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            return std::exchange (changes, {});
-        }
-        std::mutex mutex;
-        std::vector<std::pair<int, float>> changes;
-    } heard;
+    kelutest::HeardChanges heard (numParameters);
     plugin->addListener (&heard);
 
     for (int program : { 2, 13, 41, 0 }) // "Hushed Tape" first
