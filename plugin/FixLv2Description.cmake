@@ -1,6 +1,6 @@
 # Corrects the dsp.ttl that JUCE's juce_lv2_helper writes into the LV2 bundle. Run after it:
 #
-#     cmake -DTTL=<bundle>/dsp.ttl -P FixLv2Description.cmake
+#     cmake -DTTL=<bundle>/dsp.ttl [-DCLASSES=lv2:DynamicsPlugin,...] -P FixLv2Description.cmake
 #
 # - The helper lists the scale points of a discrete parameter with normalised values
 #   (k / (n - 1)) while lv2:minimum, lv2:maximum and lv2:default are real values, so a host
@@ -10,6 +10,10 @@
 #   describe a parameter wrongly.
 # - foaf:mbox is written as <address>, which resolves against the bundle's file URI; it
 #   becomes <mailto:address>.
+# - The plug-in is declared only `a lv2:Plugin`, so hosts file it under no category. Each class
+#   in CLASSES (comma-separated, as written in the file, e.g. lv2:DynamicsPlugin) that the
+#   statement declaring lv2:Plugin does not list yet is added after lv2:Plugin, which stays. A
+#   file without such a statement stops the build when CLASSES is given.
 #
 # Running it again on its own output changes nothing, and the file is only written when its
 # text changes.
@@ -28,6 +32,12 @@ if(NOT EXISTS "${TTL}")
 endif()
 
 file(READ "${TTL}" original)
+
+set(classes "")
+if(DEFINED CLASSES AND NOT CLASSES STREQUAL "")
+    string(REPLACE "," ";" classes "${CLASSES}")
+endif()
+set(plugin_statements 0)
 
 # Token patterns, each anchored at the start of the unread text.
 set(blank_re "^([ \t\r\n]+|#[^\n]*)")
@@ -56,6 +66,8 @@ macro(_reset_statement)
     set(expect_0 subject)
     set(pred_0 "")
     set(point_depth -1)
+    set(types "")
+    set(plugin_seg "")
 endmacro()
 
 # Returns in ${out} the integer value of a whole-number token, or fails naming the statement.
@@ -145,6 +157,17 @@ macro(_fix_scale_points)
     endforeach()
 endmacro()
 
+# Adds the classes the plug-in's statement does not declare yet after its lv2:Plugin.
+macro(_add_plugin_classes)
+    math(EXPR plugin_statements "${plugin_statements} + 1")
+
+    foreach(class IN LISTS classes)
+        if(NOT class IN_LIST types)
+            string(APPEND seg_${plugin_seg} " , ${class}")
+        endif()
+    endforeach()
+endmacro()
+
 # Reads ${token}, an object (not a blank node) of the predicate current at this depth.
 macro(_object)
     set(predicate "${pred_${depth}}")
@@ -167,6 +190,19 @@ macro(_object)
         set(value_seg_${point} ${seg})
         math(EXPR seg "${seg} + 1")
         set(seg_${seg} "")
+    elseif(depth EQUAL 0 AND predicate STREQUAL "a")
+        list(APPEND types "${token}")
+
+        if(token STREQUAL "lv2:Plugin")
+            # A segment of its own, extended once the statement's other classes are known.
+            math(EXPR seg "${seg} + 1")
+            set(seg_${seg} "${token}")
+            set(plugin_seg ${seg})
+            math(EXPR seg "${seg} + 1")
+            set(seg_${seg} "")
+        else()
+            _append("${token}")
+        endif()
     elseif(predicate STREQUAL "foaf:mbox" AND token MATCHES "^<([^:>]+)>$")
         _append("<mailto:${CMAKE_MATCH_1}>")
     else()
@@ -237,6 +273,10 @@ while(NOT rest STREQUAL "")
                 _fix_scale_points()
             endif()
 
+            if(NOT plugin_seg STREQUAL "")
+                _add_plugin_classes()
+            endif()
+
             foreach(i RANGE ${seg})
                 string(APPEND output "${seg_${i}}")
             endforeach()
@@ -289,6 +329,11 @@ endif()
 foreach(i RANGE ${seg})
     string(APPEND output "${seg_${i}}")
 endforeach()
+
+if(classes AND NOT plugin_statements EQUAL 1)
+    message(FATAL_ERROR "${TTL}: ${plugin_statements} statements declare `a lv2:Plugin`; the plug-in's "
+                        "classes belong in exactly one")
+endif()
 
 if(NOT output STREQUAL original)
     file(WRITE "${TTL}" "${output}")

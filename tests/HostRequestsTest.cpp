@@ -1,6 +1,12 @@
 // What hosts do around the state: values between a switch's or a choice's items, the pattern of
-// the validators' state test, and program changes in every order around a restored state.
+// the validators' state test, program changes in every order around a restored state, and
+// program changes asked for on the host's different threads.
+#include "hosting/Vst3Host.h"
 #include "support/ProcessorFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -99,7 +105,8 @@ TEST_F (HostRequests, RestoreGivesBackExactlyWhatWasSaved)
 }
 
 // A restored session sounds as it was saved whichever order the host sends the state and the
-// program it names in; a program asked for after the state is a user's choice and is applied,
+// program it names in, to an instance being set up or to one that plays (where the program is
+// applied at once); a program asked for after the state is a user's choice and is applied,
 // the restored one too (choosing it again drops the edits). A VST3 host echoing the restored
 // program back after the state is filtered by the VST3 wrapper (see the Vst3Session tests).
 TEST_F (HostRequests, ProgramChangesAroundARestoredState)
@@ -122,63 +129,152 @@ TEST_F (HostRequests, ProgramChangesAroundARestoredState)
         { "state, then another program", -1, 4, false },
     };
 
-    for (const auto& order : orders)
+    for (bool played : { false, true })
     {
-        SCOPED_TRACE (order.name);
-        KeluAudioProcessor fresh;
-        if (order.programBefore >= 0)
-            fresh.setCurrentProgram (order.programBefore);
-        fresh.setStateInformation (blob.getData(), (int) blob.getSize());
-        if (order.programAfter >= 0)
-            fresh.setCurrentProgram (order.programAfter);
-        fresh.handleHostRequests();
-
-        std::array<float, numParameters> values {};
-        for (int k = 0; k < numParameters; ++k)
-            values[(size_t) k] = fresh.apvts.getRawParameterValue (ids[k])->load();
-        EXPECT_EQ (values == saved, order.sameAsSaved);
-        EXPECT_EQ (fresh.getCurrentProgram(), order.programAfter >= 0 ? order.programAfter : 13);
-        if (! order.sameAsSaved)
+        for (const auto& order : orders)
         {
-            EXPECT_FALSE (fresh.isPresetModified());
+            SCOPED_TRACE (juce::String (order.name) + (played ? ", to an instance that plays" : ""));
+            KeluAudioProcessor fresh;
+            if (played)
+            {
+                fresh.prepareToPlay (48000.0, 64);
+                std::thread audio ([&fresh] {
+                    juce::AudioBuffer<float> block (2, 64);
+                    juce::MidiBuffer midi;
+                    block.clear();
+                    fresh.processBlock (block, midi);
+                });
+                audio.join();
+            }
+            if (order.programBefore >= 0)
+                fresh.setCurrentProgram (order.programBefore);
+            fresh.setStateInformation (blob.getData(), (int) blob.getSize());
+            if (order.programAfter >= 0)
+                fresh.setCurrentProgram (order.programAfter);
+            fresh.handleHostRequests();
+
+            std::array<float, numParameters> values {};
+            for (int k = 0; k < numParameters; ++k)
+                values[(size_t) k] = fresh.apvts.getRawParameterValue (ids[k])->load();
+            EXPECT_EQ (values == saved, order.sameAsSaved);
+            EXPECT_EQ (fresh.getCurrentProgram(), order.programAfter >= 0 ? order.programAfter : 13);
+            if (! order.sameAsSaved)
+            {
+                EXPECT_FALSE (fresh.isPresetModified());
+            }
         }
     }
 }
 
-// A program change is only noted where the host asks for it; the message thread applies it.
-TEST_F (HostRequests, ProgramChangeWaitsForTheMessageThread)
+// A host that loads a preset from its own program list counts the changes it hears of after its
+// call as the user's edits, so once the instance plays a program is applied before the call
+// returns: at once on the message thread, and by the message thread while a host thread waits.
+// Before the instance has played (a host setting it up, restoring a session) a request is only
+// noted, as it is on the audio thread (see the Realtime tests), and so is one the message thread
+// does not come to in time; each reads back at once and is applied when the message thread runs.
+TEST_F (HostRequests, ProgramChangesReachTheHostWithinItsCall)
 {
-    const auto before = allValues();
-    std::thread host ([this] { processor.setCurrentProgram (4); });
-    host.join();
-    EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.getCurrentProgram(), 4); // what the host asked for reads back at once
-
-    processor.handleHostRequests();
-    EXPECT_EQ (real ("warmth"), 0.0f); // "Clean Slate"
-    EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
-    EXPECT_EQ (processor.getUndoDescription(), "Preset");
-
-    // Choosing a preset tells the host that the program changed, so its program display follows.
-    struct ProgramListener : juce::AudioProcessorListener
+    struct Heard : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
         {
             programChanges += details.programChanged ? 1 : 0;
         }
-        int programChanges = 0;
-    } listener;
-    processor.addListener (&listener);
-    processor.applyPreset (7);
-    processor.removeListener (&listener);
-    EXPECT_EQ (listener.programChanges, 1);
+        std::atomic<int> changes { 0 }, programChanges { 0 };
+    } heard;
+    processor.addListener (&heard);
 
-    // A preset chosen in the editor outranks an older request of the host.
-    processor.setCurrentProgram (29);
+    const auto presetValues = [] (int program) {
+        KeluAudioProcessor reference;
+        reference.applyPreset (program);
+        std::array<float, numParameters> v {};
+        for (int k = 0; k < numParameters; ++k)
+            v[(size_t) k] = reference.apvts.getRawParameterValue (ids[k])->load();
+        return v;
+    };
+
+    // Asked before the instance has played.
+    const auto initial = allValues();
+    processor.setCurrentProgram (4);
+    EXPECT_EQ (allValues(), initial);
+    EXPECT_EQ (heard.changes.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    processor.handleHostRequests();
+    EXPECT_EQ (allValues(), presetValues (4));
+
+    // The instance plays, on an audio thread of the host's that lives on (a thread that ended
+    // may lend its identity to the next one).
+    processor.prepareToPlay (48000.0, 64);
+    std::atomic<bool> played { false }, stop { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, 64);
+        juce::MidiBuffer midi;
+        block.clear();
+        processor.processBlock (block, midi);
+        played = true;
+        while (! stop.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    });
+    while (! played.load())
+        std::this_thread::yield();
+
+    // Asked on the message thread.
+    heard.changes = 0;
+    heard.programChanges = 0;
+    processor.setCurrentProgram (4);
+    EXPECT_GT (heard.changes.load(), 0);
+    EXPECT_EQ (heard.programChanges.load(), 1); // the host's program display follows
+    EXPECT_EQ (allValues(), presetValues (4));
+    EXPECT_EQ (processor.currentPresetName(), "Clean Slate");
+    EXPECT_EQ (processor.getUndoDescription(), "Preset");
+
+    // Asked on a host thread while the message thread runs its loop.
+    {
+        std::atomic<bool> returned { false };
+        std::array<float, numParameters> atReturn {};
+        std::thread host ([&] {
+            processor.setCurrentProgram (2);
+            atReturn = allValues();
+            returned = true;
+        });
+        while (! returned.load())
+            kelu::hosting::pumpMessages (1);
+        host.join();
+        EXPECT_EQ (atReturn, presetValues (2));
+        EXPECT_EQ (processor.currentPresetName(), "Hushed Tape");
+    }
+
+    // Nothing reaches the host after either call.
+    heard.changes = 0;
+    kelu::hosting::pumpMessages (60);
+    processor.handleHostRequests();
+    EXPECT_EQ (heard.changes.load(), 0);
+
+    // Asked on a host thread while the message thread does not answer.
+    const auto before = allValues();
+    std::thread host ([this] { processor.setCurrentProgram (29); });
+    host.join();
+    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (processor.getCurrentProgram(), 29); // what the host asked for reads back at once
+    processor.handleHostRequests();
+    EXPECT_EQ (allValues(), presetValues (29));
+
+    // Choosing a preset in the editor tells the host too, and outranks an older request of the
+    // host that is still waiting.
+    heard.programChanges = 0;
+    processor.applyPreset (7);
+    EXPECT_EQ (heard.programChanges.load(), 1);
+    std::thread late ([this] { processor.setCurrentProgram (41); });
+    late.join();
     processor.applyPreset (22);
     processor.handleHostRequests();
     EXPECT_EQ (processor.getCurrentProgram(), 22);
+    EXPECT_EQ (allValues(), presetValues (22));
+
+    stop = true;
+    audio.join();
+    processor.removeListener (&heard);
 }
 
 // What the plug-in writes always loads again: a foreign state's slots are kept to the sound

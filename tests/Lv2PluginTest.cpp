@@ -27,6 +27,10 @@
     #error "KELU_LV2_URI must be the plug-in's LV2 URI"
 #endif
 
+#ifndef KELU_LV2_CORE_BUNDLE
+    #error "KELU_LV2_CORE_BUNDLE must be the path of the LV2 core specification bundle"
+#endif
+
 namespace
 {
 
@@ -249,6 +253,36 @@ TEST (KeluLv2, MaintainerMailboxIsAMailtoUri)
     const auto& mailbox = description.authorEmail;
     EXPECT_EQ (mailbox.rfind ("mailto:", 0), 0u) << mailbox;
     EXPECT_NE (mailbox.find ('@'), std::string::npos) << mailbox;
+}
+
+// Hosts file a plug-in under the class lilv reports: one of the classes that match the VST3
+// categories (Dynamics, Distortion, Modulation), each a kind of lv2:Plugin, which stays declared.
+TEST (KeluLv2, DeclaresTheClassesOfItsVst3Categories)
+{
+    kelutest::Lv2Description description;
+    std::string error;
+    ASSERT_TRUE (kelutest::readLv2Description (bundleDir, pluginUri, description, error, KELU_LV2_CORE_BUNDLE)) << error;
+
+    const std::string core = "http://lv2plug.in/ns/lv2core#";
+    const std::set<std::string> expected { core + "DynamicsPlugin", core + "DistortionPlugin", core + "ModulatorPlugin" };
+
+    std::set<std::string> declared;
+    for (const auto& c : description.classes)
+    {
+        declared.insert (c.uri);
+        if (expected.count (c.uri) != 0)
+        {
+            EXPECT_EQ (c.parentUri, core + "Plugin") << c.uri;
+            EXPECT_FALSE (c.label.empty()) << c.uri;
+        }
+    }
+
+    std::set<std::string> all = expected;
+    all.insert (core + "Plugin");
+    EXPECT_EQ (declared, all);
+
+    EXPECT_EQ (expected.count (description.pluginClass.uri), 1u) << description.pluginClass.uri;
+    EXPECT_EQ (description.pluginClass.parentUri, core + "Plugin");
 }
 
 TEST (KeluLv2, Lv2infoListsThePluginUnderItsUri)

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "ParameterTable.h"
 #include "PluginEditor.h"
 #include "hosting/Vst3Host.h"
 #include "support/EditorHost.h"
+#include "support/HeardChanges.h"
 #include "support/Signals.h"
 
 namespace
@@ -172,6 +174,62 @@ TEST (Vst3Editor, OpenResizeCloseWhileAudioRunsKeepsTheSettledSize)
 
     audio.stop();
     EXPECT_TRUE (audio.outputFinite());
+}
+
+// With its window open, the plug-in's messages run on the host's own message thread (JUCE's
+// VST3 client joins the run loop the host's window gives it), as in a DAW whose user picks a
+// preset from the host's list beside the plug-in's window: every change of the preset reaches
+// the host before the request returns, and none comes later, while the audio thread plays.
+TEST (Vst3Editor, ProgramFromTheHostsListWithTheWindowOpenArrivesWithinTheRequest)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    kelu::test::ignoreXErrors();
+
+    juce::String error;
+    auto plugin = kelu::hosting::loadVst3 (juce::File (KELU_VST3_BUNDLE), sampleRate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    std::atomic<bool> playing { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        while (playing.load())
+        {
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    {
+        kelu::test::PluginWindow window (*plugin);
+        ASSERT_NE (window.getEditor(), nullptr);
+        kelu::hosting::pumpMessages (200);
+
+        kelutest::HeardChanges heard (kelu::numParameters);
+        plugin->addListener (&heard);
+        for (int program : { 2, 13, 0 })
+        {
+            SCOPED_TRACE (program);
+            heard.take();
+            plugin->setCurrentProgram (program);
+            const auto during = heard.take();
+            std::vector<float> atReturn;
+            for (int k = 0; k < kelu::numParameters; ++k)
+                atReturn.push_back (plugin->getParameters()[k]->getValue());
+            kelu::hosting::pumpMessages (300);
+
+            EXPECT_FALSE (during.empty());
+            for (const auto& [k, value] : heard.take())
+                EXPECT_EQ (value, atReturn[(size_t) k]) << kelu::parameterTable[k].id << " changed after the request returned";
+        }
+        plugin->removeListener (&heard);
+    }
+
+    playing = false;
+    audio.join();
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The shipped VST3 in a host's session: programs chosen through the host's program parameter,
-// a saved project reopened in every order a host may send the state and the program, and the
-// validators' state test, all through JUCE's own VST3 hosting.
+// their changes all heard within the host's request, a saved project reopened in every order a
+// host may send the state and the program, and the validators' state test, all through JUCE's
+// own VST3 hosting.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "PluginProcessor.h"
 #include "hosting/Vst3Host.h"
+#include "support/HeardChanges.h"
 #include "support/Signals.h"
 
 namespace
@@ -89,7 +91,8 @@ protected:
 };
 
 // Load "Drum Glue" through the program parameter, set Mix to 80 % and Output to -1 dB, save,
-// reopen: the same sound, whatever order the host sends the state and the program in.
+// reopen: the same sound, whatever order the host sends the state and the program in, into a new
+// instance or one that has played.
 TEST_F (Vst3Session, ReopenedProjectSoundsAsSaved)
 {
     auto original = load();
@@ -123,22 +126,37 @@ TEST_F (Vst3Session, ReopenedProjectSoundsAsSaved)
           } },
     };
 
-    for (const auto& order : orders)
+    for (bool played : { false, true })
     {
-        SCOPED_TRACE (order.name);
-        auto reopened = load();
-        ASSERT_NE (reopened, nullptr);
-        order.reopen (*reopened);
-        const auto after = render (*reopened, input);
-        EXPECT_TRUE (kelutest::identical (before, after));
-        EXPECT_EQ (pluginView (*reopened), saved);
-        EXPECT_EQ (hostView (*reopened), saved);
-        EXPECT_EQ (reopened->getCurrentProgram(), 13);
+        for (const auto& order : orders)
+        {
+            SCOPED_TRACE (juce::String (order.name) + (played ? ", to an instance that has played" : ""));
+            auto reopened = load();
+            ASSERT_NE (reopened, nullptr);
+            if (played) // a host that opens a project into a running instance
+            {
+                reopened->prepareToPlay (48000.0, 512);
+                std::thread audio ([&] {
+                    juce::AudioBuffer<float> block (2, 512);
+                    juce::MidiBuffer midi;
+                    block.clear();
+                    reopened->processBlock (block, midi);
+                });
+                audio.join();
+            }
+            order.reopen (*reopened);
+            const auto after = render (*reopened, input);
+            EXPECT_TRUE (kelutest::identical (before, after));
+            EXPECT_EQ (pluginView (*reopened), saved);
+            EXPECT_EQ (hostView (*reopened), saved);
+            EXPECT_EQ (reopened->getCurrentProgram(), 13);
+        }
     }
 }
 
 // The validators' state test as a table: save, move one parameter, restore; the host reads back
-// exactly what it read before, for every parameter, also when the host moved the program.
+// exactly what it read before, for every parameter, also when the host moved the program, to an
+// instance being set up (the program only noted) or to one that plays (the program applied).
 TEST_F (Vst3Session, RestoreBringsBackWhatTheHostRead)
 {
     auto plugin = load();
@@ -151,14 +169,31 @@ TEST_F (Vst3Session, RestoreBringsBackWhatTheHostRead)
     EXPECT_EQ (before[kelu::param::gainMatch], 1.0f);
     const auto blob = save (*plugin);
 
-    for (bool programMoved : { false, true })
+    struct Pass
     {
+        const char* name;
+        bool programMoved, playing;
+    };
+    for (const auto& pass : { Pass { "", false, false }, Pass { " after a program change", true, false },
+                              Pass { " after a program change, playing", true, true } })
+    {
+        if (pass.playing)
+        {
+            plugin->prepareToPlay (48000.0, 512);
+            std::thread audio ([&] {
+                juce::AudioBuffer<float> block (2, 512);
+                juce::MidiBuffer midi;
+                block.clear();
+                plugin->processBlock (block, midi);
+            });
+            audio.join();
+        }
         for (int k = 0; k < numParameters; ++k)
         {
-            SCOPED_TRACE (juce::String (ids[k]) + (programMoved ? " after a program change" : ""));
+            SCOPED_TRACE (juce::String (ids[k]) + pass.name);
             for (float v : { 0.0f, 0.24f, 0.54f, 0.63f, 1.0f })
             {
-                if (programMoved)
+                if (pass.programMoved)
                     plugin->setCurrentProgram (k % 2 == 0 ? 4 : 41);
                 setHostValue (*plugin, k, v);
                 restore (*plugin, blob);
@@ -171,6 +206,60 @@ TEST_F (Vst3Session, RestoreBringsBackWhatTheHostRead)
     kelu::hosting::pumpMessages (300);
     EXPECT_EQ (hostView (*plugin), before);
     EXPECT_EQ (pluginView (*plugin), before);
+}
+
+// A host that loads a preset from its own program list counts every change it hears of after its
+// call as the user's edit (Ardour then marks the preset modified). Asked on a thread of the
+// host's own (here the host's message thread; the plug-in's message thread is its own), every
+// change of the preset reaches the host before the call returns, and none comes later, while the
+// plug-in plays and its messages run.
+TEST_F (Vst3Session, PresetChangesAllArriveWithinTheProgramRequest)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto play = [&] { // on an audio thread of its own, as a host plays
+        std::thread audio ([&] {
+            for (int i = 0; i < 4; ++i)
+            {
+                block.clear();
+                plugin->processBlock (block, midi);
+            }
+        });
+        audio.join();
+    };
+    play();
+    kelu::hosting::pumpMessages (100);
+
+    kelutest::HeardChanges heard (numParameters);
+    plugin->addListener (&heard);
+
+    for (int program : { 2, 13, 41, 0 }) // "Hushed Tape" first
+    {
+        SCOPED_TRACE (program);
+        heard.take();
+        plugin->setCurrentProgram (program);
+        const auto during = heard.take();
+        const auto atReturn = hostView (*plugin);
+        play();
+        kelu::hosting::pumpMessages (300);
+        play();
+        const auto later = heard.take();
+
+        EXPECT_FALSE (during.empty());
+        reference.applyPreset (program);
+        for (int k = 0; k < numParameters; ++k)
+            if (kelu::isPresetParameter (k))
+            {
+                EXPECT_EQ (atReturn[(size_t) k], reference.getParameters()[k]->getValue()) << ids[k];
+            }
+        for (const auto& [k, value] : later)
+            EXPECT_EQ (value, atReturn[(size_t) k]) << ids[k] << " changed after the request returned";
+        EXPECT_EQ (hostView (*plugin), atReturn);
+    }
+    plugin->removeListener (&heard);
 }
 
 // Choosing factory presets through the host's program parameter: afterwards the host's view of

@@ -4,6 +4,10 @@
 
 #include "PluginEditor.h"
 
+#if JUCE_LINUX || JUCE_BSD
+    #include <sched.h>
+#endif
+
 bool KeluAudioProcessor::persistUiDefaults = true;
 
 KeluAudioProcessor::KeluAudioProcessor()
@@ -39,6 +43,7 @@ KeluAudioProcessor::~KeluAudioProcessor()
     if (messages != nullptr && ! messages->isThisTheMessageThread() && ! messages->currentThreadHasLockedMessageManager())
         teardownLock = std::make_unique<juce::MessageManagerLock>();
     stopTimer();
+    cancelPendingUpdate();
 }
 
 void KeluAudioProcessor::clearMeters()
@@ -119,8 +124,24 @@ kelu::Parameters KeluAudioProcessor::blockParameters (bool bypassed) const
     return p;
 }
 
+bool KeluAudioProcessor::isAudioThread() const noexcept
+{
+    if (audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+        return true;
+
+   #if JUCE_LINUX || JUCE_BSD
+    // Hosts run their audio threads (several of them, in some hosts) with a real-time policy
+    // where the system allows it; on Linux the policy asked for here is this thread's own.
+    const int policy = sched_getscheduler (0);
+    return policy == SCHED_FIFO || policy == SCHED_RR;
+   #else
+    return false;
+   #endif
+}
+
 void KeluAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool bypassed)
 {
+    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     engine.process (buffer, blockParameters (bypassed));
 
     meterValues.inputPeak = engine.inputPeak;

@@ -10,6 +10,7 @@
 
 #include "KeluDSP.h"
 #include "CompareSlots.h"
+#include "HostProgramRequest.h"
 #include "PresetReference.h"
 #include "SteppedParameter.h"
 #include "UiSettings.h"
@@ -19,14 +20,17 @@
 //   `parameters`. It takes no lock and allocates nothing.
 // - Any thread: the host's program and state calls (`setCurrentProgram`, `getCurrentProgram`,
 //   `getStateInformation`, `setStateInformation`), the interface settings, and the const
-//   readers. A program change asked for by the host is only noted, and applied on the message
-//   thread (`handleHostRequests`) unless a state restored before then makes it void.
+//   readers. A program change asked for by the host is applied on the message thread
+//   (`handleHostRequests`) unless a state restored before then makes it void. Once the instance
+//   plays, that happens at once when the host asks there and while the host's call waits when it
+//   asks on another thread of its own; asked on the audio thread, or before the instance has
+//   played (while a host sets it up), it is only noted, for the processor's timer.
 // - Message thread only (asserted in debug builds): every operation that changes the sound, the
 //   presets, the compare slots or the undo history.
 // Everything that reads or writes the compare slots, the preset reference, the undo history or
 // the parameter tree's state holds `hostLock`, so a host may save and restore the state on its
 // own thread while the message thread runs the editor and the parameter tree's timer.
-class KeluAudioProcessor : public juce::AudioProcessor, private juce::Timer
+class KeluAudioProcessor : public juce::AudioProcessor, private juce::Timer, private juce::AsyncUpdater
 {
 public:
     using UiSettings = kelu::UiSettings;
@@ -73,6 +77,9 @@ public:
     // telling the host the item a switch or choice took when it was given a value between two.
     // Runs on the processor's timer; call it directly to run it at once.
     void handleHostRequests();
+
+    // How long a host thread that asks for a program waits for the message thread to apply it.
+    static constexpr int programWaitMilliseconds = 200;
 
     // Factory presets.
     static juce::StringArray presetNames();
@@ -128,6 +135,9 @@ public:
 
 private:
     void timerCallback() override { handleHostRequests(); }
+    void handleAsyncUpdate() override { handleHostRequests(); }
+    bool hasPlayed() const noexcept { return audioThread.load (std::memory_order_relaxed) != nullptr; }
+    bool isAudioThread() const noexcept; // may be: a program asked for here is only noted
     void loadPreset (int index);      // applyPreset without touching a pending request
     void setPresetValues (int index); // loadPreset's changes, with hostLock held
     void clearMeters();
@@ -137,7 +147,9 @@ private:
 
     kelu::Engine engine;
     mutable juce::CriticalSection hostLock; // never taken on the audio thread
-    std::atomic<int> pendingProgram { -1 }; // asked for by the host, not yet applied
+    kelu::HostProgramRequest programRequest;           // asked for by the host, not yet applied
+    bool applyingHostRequests = false;                 // message thread only
+    std::atomic<juce::Thread::ThreadID> audioThread {}; // the thread of the last block; null before the first
     kelu::PresetReference presetReference;
     kelu::CompareSlots compareSlots;
     kelu::UiSettingsStore uiSettings;

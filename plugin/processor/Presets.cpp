@@ -16,7 +16,7 @@ juce::String KeluAudioProcessor::presetCategory (int index)
 
 void KeluAudioProcessor::applyPreset (int index)
 {
-    pendingProgram.store (-1); // a choice made here outranks an older one from the host
+    programRequest.drop(); // a choice made here outranks an older one from the host
     loadPreset (index);
 }
 
@@ -66,16 +66,42 @@ int KeluAudioProcessor::getNumPrograms()
 int KeluAudioProcessor::getCurrentProgram()
 {
     // A host that has just asked for a program reads that program back.
-    const int pending = pendingProgram.load();
+    const int pending = programRequest.pending();
     return pending >= 0 ? pending : presetReference.program();
 }
 
 void KeluAudioProcessor::setCurrentProgram (int index)
 {
     // Hosts call this on the audio thread, on their own threads, and while they restore a
-    // session (around the state, in either order). Noting it is all that is safe everywhere;
-    // the message thread applies it unless a state restored in the meantime voids it.
-    pendingProgram.store (kelu::PresetReference::clampProgram (index));
+    // session (around the state, in either order). A host that loads a preset from its own list
+    // counts every parameter change it hears of after its call as the user's edit, so the preset
+    // is applied before the call returns where that is safe: at once on the message thread, and
+    // by the message thread while a host thread waits. An instance that has not played yet is
+    // being set up: a host restoring a session sends the program before the state (Ardour does),
+    // and hearing of the program's values then would make it keep them over the restored ones.
+    // There, and on the audio thread, the request is only noted, for the timer; a state restored
+    // in the meantime voids it.
+    const auto ticket = programRequest.note (kelu::PresetReference::clampProgram (index));
+
+    if (! hasPlayed() || isAudioThread())
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (! applyingHostRequests) // asked again while the host hears of the last one: the timer applies it
+            handleHostRequests();
+        return;
+    }
+
+    // Without a message thread, or with it held still by this thread, waiting would be in vain.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::MessageManager::existsAndIsLockedByCurrentThread())
+        return;
+
+    // Bounded: a message thread that waits for this host thread cannot hold it up for long; the
+    // request is then applied when the message thread comes to it.
+    triggerAsyncUpdate();
+    programRequest.waitUntilSettled (ticket, programWaitMilliseconds);
 }
 
 const juce::String KeluAudioProcessor::getProgramName (int index)
@@ -86,21 +112,20 @@ const juce::String KeluAudioProcessor::getProgramName (int index)
 void KeluAudioProcessor::handleHostRequests()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedValueSetter<bool> applying (applyingHostRequests, true);
+
     // Every request is applied, the current program too: choosing it again is how a user
     // drops their edits. (The VST3 wrapper itself passes on only a program that differs from
     // the current one, so a host echoing back a restored state's program changes nothing.)
     // All under the lock, so that a state restored on a host thread comes wholly before or
     // after: a request taken before a restore could otherwise be applied after it, over the
     // restored values, and an item announced from before a restore reach the host after it.
-    bool programChanged = false;
+    kelu::HostProgramRequest::Taken request;
     {
         const juce::ScopedLock lock (hostLock);
-        const int program = pendingProgram.exchange (-1);
-        if (program >= 0)
-        {
-            setPresetValues (program);
-            programChanged = true;
-        }
+        request = programRequest.take();
+        if (request.program >= 0)
+            setPresetValues (request.program);
 
         for (auto* stepped : steppedParameters)
         {
@@ -112,8 +137,10 @@ void KeluAudioProcessor::handleHostRequests()
             }
         }
     }
-    if (programChanged)
+    if (request.program >= 0)
         updateHostDisplay (ChangeDetails().withProgramChanged (true)); // outside the lock
+
+    programRequest.settle (request.upTo); // the host has heard of every change by now
 }
 
 juce::File KeluAudioProcessor::userPresetFolder()

@@ -57,7 +57,7 @@ void KeluAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     const juce::ScopedLock lock (hostLock);
-    pendingProgram.store (-1); // a program asked for before this state is void
+    programRequest.drop(); // a program asked for before this state is void
     for (auto* stepped : steppedParameters)
         stepped->takeSnapped(); // and so is an item not yet announced
 

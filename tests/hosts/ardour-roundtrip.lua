@@ -3,9 +3,9 @@
 --   ardour7-lua ardour-roundtrip.lua MODE SESSION_DIR TYPE PLUGIN
 --
 -- MODE "create": record a stereo take from the Dummy backend's generator on track "Drums",
---   insert the plug-in there, load "Drum Glue" (render "plain"), set Mix 80 % and Output
---   -1 dB (renders "A1" and "A2"), save, close_session(), load the session again in this
---   process (render "B").
+--   insert the plug-in there, load "Drum Glue" from Ardour's preset list (render "plain"; the
+--   preset must read as unmodified), set Mix 80 % and Output -1 dB (renders "A1" and "A2"; now
+--   modified), save, close_session(), load the session again in this process (render "B").
 -- MODE "reload": open the saved session in a fresh process (render "C").
 -- TYPE is "VST3" or "LV2"; PLUGIN is the name (VST3) or URI (LV2).
 --
@@ -72,6 +72,21 @@ local function report_levels(s, tag)
 	fact(tag .. ".last_preset", "'" .. proc:to_insert():plugin(0):last_preset().label .. "'")
 end
 
+-- Whether Ardour counts the plug-in's parameters as changed since the preset it last loaded
+-- (what its preset list marks with a "*"), read from a snapshot of the session: after a pause in
+-- which anything the plug-in still has to tell arrives, as it would while a user looks.
+local function report_preset_modified(s, tag)
+	ARDOUR.LuaAPI.usleep(300000)
+	ARDOUR.LuaAPI.wait_for_process_callback(8, 2000)
+	s:save_state("preset-check", false, false, false, false, false)
+	local flags = {}
+	for line in io.lines(session_dir .. "/preset-check.ardour") do
+		for v in line:gmatch('parameter%-changed%-since%-last%-preset="(%d)"') do flags[#flags + 1] = v end
+	end
+	assert(#flags == 1, "one plug-in expected in the snapshot, found " .. #flags)
+	fact(tag .. ".modified", flags[1])
+end
+
 local function wait_until(cond, what)
 	local deadline = ARDOUR.LuaAPI.monotonic_time() + 30e6
 	while not cond() do
@@ -112,6 +127,7 @@ end
 -- Presets and enumerations as Ardour lists them.
 local function report_listing(proc)
 	local plug = proc:to_insert():plugin(0)
+	fact("category", "'" .. plug:get_info().category .. "'") -- where the add-plug-in dialog files it
 	local info_presets = 0
 	for _ in plug:get_info():get_presets(false):iter() do info_presets = info_presets + 1 end
 	fact("presets.plugin_info", info_presets) -- what the add-plug-in dialog offers
@@ -169,15 +185,19 @@ local function create()
 		local plug = proc:to_insert():plugin(0)
 		local rec = plug:preset_by_label(PRESET)
 		assert(rec, "no preset " .. PRESET)
+		-- A user picks the preset from a plug-in that is already playing.
+		ARDOUR.LuaAPI.wait_for_process_callback(8, 2000)
 		fact("marker", "load_preset.begin")
 		assert(plug:load_preset(rec), "load_preset failed")
 		fact("marker", "load_preset.end")
 		report_levels(s, "preset") -- also lets the preset reach the processor, as a user's pause would
+		report_preset_modified(s, "preset")
 		if edited then
 			local mix, out = find_control(proc, "Mix"), find_control(proc, "Output")
 			mix:set_value(to_control(mix:desc(), MIX_PERCENT, 0, 100), PBD.GroupControlDisposition.NoGroup)
 			out:set_value(to_control(out:desc(), OUTPUT_DB, -12, 12), PBD.GroupControlDisposition.NoGroup)
 			report_levels(s, "edited")
+			report_preset_modified(s, "edited")
 		end
 		return proc
 	end

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Does an Ardour session keep KELU's settings? Loads "Drum Glue", sets Mix 80 % and Output
-# -1 dB, renders, saves, reopens (in the same process and in a fresh one), reads the controls
-# back and renders again; the renders must match sample for sample.
+# Does an Ardour session keep KELU's settings? Loads "Drum Glue" from Ardour's preset list (it
+# must read as unmodified there), sets Mix 80 % and Output -1 dB, renders, saves, reopens (in
+# the same process and in a fresh one), reads the controls back and renders again; the renders
+# must match sample for sample. Also checks where Ardour files the plug-in (its category).
 #
 #   tests/hosts/ardour-roundtrip.sh PATH/TO/KELU.vst3 [PATH/TO/KELU.lv2]
 #
@@ -36,6 +37,18 @@ export HOME=$tmp/home
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME VST3_PATH
 export LV2_PATH=$HOME/.lv2
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
+# The LV2 core specification, where Ardour learns the plug-in classes it files LV2s under, as it
+# would find it on the default LV2 path.
+lv2_core=0
+for dir in /usr/lib/lv2 /usr/local/lib/lv2 "/usr/lib/$(uname -m)-linux-gnu/lv2"; do
+    if [[ -f $dir/core.lv2/lv2core.ttl ]]; then
+        mkdir -p "$tmp/lv2-spec"
+        ln -s "$dir/core.lv2" "$tmp/lv2-spec/core.lv2"
+        LV2_PATH=$LV2_PATH:$tmp/lv2-spec
+        lv2_core=1
+        break
+    fi
+done
 
 # run_one TYPE PLUGIN-ID: both Lua phases, then the checks.
 run_one() {
@@ -68,18 +81,19 @@ run_one() {
     [[ $attempt == 1 ]] || echo "NOTE: $type: the session needed $attempt attempts"
     echo "$type: Ardour phases took $((SECONDS - start)) s"
     grep -h "^@@ " "$dir/create.log" "$dir/reload.log" | grep -v "^@@ \(render\.\|marker\|done\)" | awk '!seen[$0]++' | sed "s/^@@ /    /"
-    python3 - "$type" "$dir/create.log" "$dir/reload.log" <<'EOF'
+    python3 - "$type" "$lv2_core" "$dir/create.log" "$dir/reload.log" <<'EOF'
 import struct, sys
 from array import array
 
-kind, logs = sys.argv[1], sys.argv[2:]
+kind, lv2_core, logs = sys.argv[1], sys.argv[2] == "1", sys.argv[3:]
 
-facts = {}
+facts, every = {}, {}
 for log in logs:
     for line in open(log):
         if line.startswith("@@ "):
             key, _, value = line[3:].strip().partition(" ")
             facts[key] = value
+            every.setdefault(key, []).append(value)
 
 def read_mono_float(path):
     """Samples of the 32-bit float mono WAV Ardour records."""
@@ -113,6 +127,23 @@ def check(ok, text):
     global failures
     failures += not ok
     print(f"{'PASS' if ok else 'FAIL'}: {kind}: {text}")
+
+# Ardour's preset list shows "*" after a preset's name once it counts a parameter as changed
+# since the preset was loaded: never for the preset alone, always after the host's edits.
+loaded, edited = every.get("preset.modified", []), every.get("edited.modified", [])
+check(len(loaded) == 3 and set(loaded) == {"0"},
+      f"a preset chosen from Ardour's list reads as unmodified there (changed-since-preset flags {loaded})")
+check(len(edited) == 2 and set(edited) == {"1"},
+      f"Mix/Output set by the host read as modified there (changed-since-preset flags {edited})")
+
+category = facts.get("category", "''").strip("'")
+if kind == "VST3":
+    check("Dynamics" in category.split("|"), f"Ardour files the plug-in under '{category}'")
+elif lv2_core:
+    check(category in ("Dynamics Plugin", "Distortion Plugin", "Modulator Plugin"),
+          f"Ardour files the plug-in under '{category}'")
+else:
+    print(f"NOTE: {kind}: no LV2 core specification found; Ardour files the plug-in under '{category}'")
 
 check(length >= 96000, f"renders hold {length} samples")
 peak = max(abs(v) for v in renders["A1"][0][:length])

@@ -471,7 +471,8 @@ void Lv2Host::run (const float* const* in, float* const* out, int numSamples)
 }
 
 bool readLv2Description (const std::string& bundleDir, const std::string& uri,
-                         Lv2Description& description, std::string& error)
+                         Lv2Description& description, std::string& error,
+                         const std::string& coreBundleDir)
 {
     description = {};
     error.clear();
@@ -487,6 +488,15 @@ bool readLv2Description (const std::string& bundleDir, const std::string& uri,
 
     error = loadBundle (world, bundleDir);
 
+    if (error.empty() && ! coreBundleDir.empty())
+    {
+        error = loadBundle (world, coreBundleDir);
+
+        // What lilv_world_load_all does after loading every bundle, for a host that loads its own.
+        lilv_world_load_specifications (world);
+        lilv_world_load_plugin_classes (world);
+    }
+
     if (! error.empty())
         return false;
 
@@ -497,6 +507,37 @@ bool readLv2Description (const std::string& bundleDir, const std::string& uri,
     {
         error = "plug-in <" + uri + "> not found in " + bundleDir;
         return false;
+    }
+
+    const auto describeClass = [world] (const LilvNode* classUri) {
+        Lv2Class described;
+        described.uri = lilv_node_as_uri (classUri);
+
+        if (const auto* known = lilv_plugin_classes_get_by_uri (lilv_world_get_plugin_classes (world), classUri))
+        {
+            if (const auto* parent = lilv_plugin_class_get_parent_uri (known))
+                described.parentUri = lilv_node_as_uri (parent);
+
+            if (const auto* label = lilv_plugin_class_get_label (known))
+                described.label = lilv_node_as_string (label);
+        }
+
+        return described;
+    };
+
+    description.pluginClass = describeClass (lilv_plugin_class_get_uri (lilv_plugin_get_class (plugin)));
+
+    {
+        Node type { lilv_new_uri (world, LILV_NS_RDF "type") };
+
+        if (LilvNodes* types = lilv_plugin_get_value (plugin, type.node); types != nullptr)
+        {
+            LILV_FOREACH (nodes, i, types)
+                if (lilv_node_is_uri (lilv_nodes_get (types, i)))
+                    description.classes.push_back (describeClass (lilv_nodes_get (types, i)));
+
+            lilv_nodes_free (types);
+        }
     }
 
     // Asking the plug-in for anything loads its data files into the world, where the

@@ -62,15 +62,27 @@ struct Lv2Parameter
     std::vector<Lv2ScalePoint> scalePoints; // in no particular order (RDF gives them none)
 };
 
+// A plug-in class as lilv knows it from the specifications loaded with the bundle.
+struct Lv2Class
+{
+    std::string uri;
+    std::string parentUri; // empty for a class lilv does not know
+    std::string label;
+};
+
 struct Lv2Description
 {
     std::string authorEmail;              // the maintainer's foaf:mbox URI; empty if none
     std::vector<Lv2Parameter> parameters; // the patch:writable parameters, in no particular order
+    Lv2Class pluginClass;                 // the one class lilv reports (what hosts file it under)
+    std::vector<Lv2Class> classes;        // every rdf:type of the plug-in, in no particular order
 };
 
-// Loads the bundle directory (only that bundle) and reads the description of the plug-in with
-// the given URI. On failure returns false and says why in error.
+// Loads the bundle directory (only that bundle, and the LV2 core specification bundle when
+// coreBundleDir is given, so that lilv knows the plug-in classes) and reads the description of
+// the plug-in with the given URI. On failure returns false and says why in error.
 bool readLv2Description (const std::string& bundleDir, const std::string& uri,
-                         Lv2Description& description, std::string& error);
+                         Lv2Description& description, std::string& error,
+                         const std::string& coreBundleDir = {});
 
 } // namespace kelutest
