@@ -28,7 +28,7 @@
 #endif
 
 #ifndef KELU_LV2_CORE_BUNDLE
-    #error "KELU_LV2_CORE_BUNDLE must be the path of the LV2 core specification bundle"
+    #error "KELU_LV2_CORE_BUNDLE must be the path of the LV2 core bundle (lv2core)"
 #endif
 
 namespace

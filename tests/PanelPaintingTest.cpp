@@ -4,6 +4,7 @@
 
 #include "Content.h"
 #include "PluginProcessor.h"
+#include "support/EditorFixture.h"
 
 namespace
 {
@@ -11,23 +12,9 @@ namespace
 using Content = KeluAudioProcessorEditor::Content;
 namespace scene = kelu::scene;
 
-class PanelPainting : public ::testing::Test
+class PanelPainting : public kelu::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        KeluAudioProcessor::persistUiDefaults = false;
-        processor.setUiSettings ({ 1.0f, 1.0f, false }, false);
-        editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
-        editor->stopTimer();
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        KeluAudioProcessor::persistUiDefaults = true;
-    }
-
-    Content& content() { return editor->getContent(); }
     void set (const char* id, float value)
     {
         auto* p = processor.apvts.getParameter (id);
@@ -38,9 +25,6 @@ protected:
         content().refresh();
         return content().createComponentSnapshot (content().getLocalBounds(), true, 1.0f);
     }
-
-    KeluAudioProcessor processor;
-    std::unique_ptr<KeluAudioProcessorEditor> editor;
 };
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)

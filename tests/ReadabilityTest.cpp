@@ -4,6 +4,7 @@
 
 #include "Content.h"
 #include "PluginProcessor.h"
+#include "support/EditorFixture.h"
 
 namespace
 {
@@ -25,27 +26,10 @@ double contrast (juce::Colour a, juce::Colour b)
     return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
 }
 
-class Readability : public ::testing::Test
+class Readability : public kelu::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        KeluAudioProcessor::persistUiDefaults = false;
-        processor.setUiSettings ({ 1.0f, 1.0f, false }, false);
-        editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
-        editor->stopTimer();
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        KeluAudioProcessor::persistUiDefaults = true;
-    }
-
-    Content& content() { return editor->getContent(); }
     juce::Image picture() { return content().createComponentSnapshot (content().getLocalBounds(), true, 1.0f); }
-
-    KeluAudioProcessor processor;
-    std::unique_ptr<KeluAudioProcessorEditor> editor;
 };
 
 // The whole text of a card's value box selected, as a click into it leaves it: the selected

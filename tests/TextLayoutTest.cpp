@@ -5,6 +5,7 @@
 
 #include "Content.h"
 #include "PluginProcessor.h"
+#include "support/EditorFixture.h"
 
 namespace
 {
@@ -155,22 +156,9 @@ std::vector<Case> cases()
     return list;
 }
 
-class TextLayout : public ::testing::Test
+class TextLayout : public kelu::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        KeluAudioProcessor::persistUiDefaults = false;
-        processor.setUiSettings ({ 1.0f, 1.0f, false }, false);
-        editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
-        editor->stopTimer();
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        KeluAudioProcessor::persistUiDefaults = true;
-    }
-
     void set (const char* id, float value)
     {
         auto* p = processor.apvts.getParameter (id);
@@ -190,9 +178,6 @@ protected:
         kelu::paintObserver = nullptr;
         return recording;
     }
-
-    KeluAudioProcessor processor;
-    std::unique_ptr<KeluAudioProcessorEditor> editor;
 };
 
 juce::String describe (const Recording::Text& t)

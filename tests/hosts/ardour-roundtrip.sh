@@ -37,7 +37,7 @@ export HOME=$tmp/home
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME VST3_PATH
 export LV2_PATH=$HOME/.lv2
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-# The LV2 core specification, where Ardour learns the plug-in classes it files LV2s under, as it
+# The LV2 core bundle (lv2core), where Ardour learns the plug-in classes it files LV2s under, as it
 # would find it on the default LV2 path.
 lv2_core=0
 for dir in /usr/lib/lv2 /usr/local/lib/lv2 "/usr/lib/$(uname -m)-linux-gnu/lv2"; do
@@ -143,7 +143,7 @@ elif lv2_core:
     check(category in ("Dynamics Plugin", "Distortion Plugin", "Modulator Plugin"),
           f"Ardour files the plug-in under '{category}'")
 else:
-    print(f"NOTE: {kind}: no LV2 core specification found; Ardour files the plug-in under '{category}'")
+    print(f"NOTE: {kind}: no LV2 core bundle (lv2core) found; Ardour files the plug-in under '{category}'")
 
 check(length >= 96000, f"renders hold {length} samples")
 peak = max(abs(v) for v in renders["A1"][0][:length])

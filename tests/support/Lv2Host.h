@@ -62,7 +62,7 @@ struct Lv2Parameter
     std::vector<Lv2ScalePoint> scalePoints; // in no particular order (RDF gives them none)
 };
 
-// A plug-in class as lilv knows it from the specifications loaded with the bundle.
+// A plug-in class as lilv knows it from the LV2 bundles loaded with the plug-in.
 struct Lv2Class
 {
     std::string uri;
@@ -78,7 +78,7 @@ struct Lv2Description
     std::vector<Lv2Class> classes;        // every rdf:type of the plug-in, in no particular order
 };
 
-// Loads the bundle directory (only that bundle, and the LV2 core specification bundle when
+// Loads the bundle directory (only that bundle, and the LV2 core bundle, lv2core, when
 // coreBundleDir is given, so that lilv knows the plug-in classes) and reads the description of
 // the plug-in with the given URI. On failure returns false and says why in error.
 bool readLv2Description (const std::string& bundleDir, const std::string& uri,
