@@ -103,7 +103,7 @@ namespace
     }
 } // namespace
 
-int renderBatch (const Options& options)
+int renderBatch (const Options& options, const kelu::hosting::PluginPlace& place)
 {
     const auto folder = resolved (options.outDir);
     if (folder.exists() && ! folder.isDirectory())
@@ -151,6 +151,8 @@ int renderBatch (const Options& options)
             else
             {
                 auto args = options.renderArgs;
+                if (options.plugin.isEmpty())
+                    args.addArray ({ "--plugin", place.bundle.getFullPathName() });
                 args.addArray ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
                 outcome = runChild (args, slot);
             }
@@ -195,7 +197,8 @@ int renderBatch (const Options& options)
     if (failed > 0)
         return fail (juce::String (failed) + " of " + juce::String (count) + (count == 1 ? " file" : " files") + " failed", 1);
     if (! options.quiet)
-        std::cout << "Rendered  " << count << (count == 1 ? " file" : " files") << " into " << folder.getFullPathName() << "\n";
+        std::cout << "Rendered  " << count << (count == 1 ? " file" : " files") << " into " << folder.getFullPathName() << "\n"
+                  << "Plug-in   " << place.bundle.getFullPathName() << " (" << place.label << ")\n";
     return 0;
 }
 
