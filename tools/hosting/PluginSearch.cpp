@@ -20,7 +20,9 @@ std::vector<PluginPlace> vst3Places (const juce::File& executable, const juce::F
 
 std::vector<PluginPlace> vst3Places()
 {
-    return vst3Places (juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+    // The running program as the kernel knows it: the framework's executable file is argv[0]
+    // taken from the working folder, which is wrong for a tool started through PATH.
+    return vst3Places (juce::File::getSpecialLocation (juce::File::hostApplicationPath),
                        juce::File::getSpecialLocation (juce::File::userHomeDirectory));
 }
 

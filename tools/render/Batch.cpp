@@ -42,7 +42,8 @@ namespace
         posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
         posix_spawn_file_actions_addclose (&actions, pipeEnds[1]);
 
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        // The program itself (as the kernel knows it: argv[0] is no path when started through PATH).
+        const auto self = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName();
         std::vector<std::string> storage { self.toStdString() };
         for (const auto& a : args)
             storage.push_back (a.toStdString());
