@@ -48,6 +48,9 @@ mkdir -p "$work/src/debian"
 printf 'Source: kelu\n\nPackage: kelu\nArchitecture: any\n' > "$work/src/debian/control"
 depends=$(cd "$work/src" && dpkg-shlibdeps -O "${shared[@]}" "$root/usr/bin/"* 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [[ -n $depends ]] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+# The framework opens the X11 libraries itself at run time (dlopen), where dpkg-shlibdeps cannot
+# see them: the window system for the editor and for kelu-snapshot's menus.
+depends="$depends, libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2"
 
 mkdir -p "$root/DEBIAN"
 size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
