@@ -56,32 +56,44 @@ TEST_F (PluginSearch, TakesTheFirstPlaceThatHoldsABundle)
     }
 }
 
-// kelu-render copied out of its build, run with a home of its own whose ~/.vst3 holds the
-// build's bundle: it renders through that one and says so, in --verbose and in the summary.
+// kelu-render copied out of its build and started through PATH (so its argv[0] is no path),
+// with a home of its own whose ~/.vst3 holds the build's bundle: it renders through that one
+// and says so, in --verbose and in the summary, and a batch's renders find the program too.
 TEST_F (PluginSearch, AToolOutsideItsBuildUsesTheUsersFolder)
 {
-    const auto tool = tree.getChildFile ("bin/kelu-render");
-    tool.getParentDirectory().createDirectory();
+    const auto bin = tree.getChildFile ("bin");
+    bin.createDirectory();
+    const auto tool = bin.getChildFile ("kelu-render");
     ASSERT_TRUE (juce::File (KELU_RENDER_PATH).copyFileTo (tool));
     tool.setExecutePermission (true);
     const auto home = tree.getChildFile ("home");
     home.getChildFile (".vst3").createDirectory();
     ASSERT_TRUE (juce::File (KELU_VST3_BUNDLE).createSymbolicLink (home.getChildFile (".vst3/KELU.vst3"), false));
 
-    juce::ChildProcess process;
-    const auto out = tree.getChildFile ("demo.wav");
-    ASSERT_TRUE (process.start (juce::StringArray { "env", "HOME=" + home.getFullPathName(), tool.getFullPathName(), "--verbose",
-                                                    "--preset", "1", out.getFullPathName() },
-                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    ASSERT_EQ (process.getExitCode(), 0u) << text;
-    EXPECT_TRUE (out.existsAsFile());
+    const auto run = [&] (const juce::StringArray& args) {
+        juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "PATH=" + bin.getFullPathName() + ":/usr/bin:/bin",
+                                    "kelu-render" };
+        command.addArray (args);
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto text = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        EXPECT_EQ (process.getExitCode(), 0u) << text;
+        return text;
+    };
+
+    const auto demo = tree.getChildFile ("demo.wav");
+    const auto text = run ({ "--verbose", "--preset", "1", demo.getFullPathName() });
+    EXPECT_TRUE (demo.existsAsFile());
     const auto used = home.getChildFile (".vst3/KELU.vst3").getFullPathName();
     EXPECT_TRUE (text.contains (used + "  (the user's folder ~/.vst3)  <- used")) << text;
     EXPECT_TRUE (text.contains ("Plug-in   " + used + " (the user's folder ~/.vst3)")) << text;
     EXPECT_TRUE (text.contains (tree.getChildFile ("KELU_artefacts/Release/VST3/KELU.vst3").getFullPathName() + "  (beside this build)  (none)"))
         << text;
+
+    const auto batch = run ({ "--jobs", "1", demo.getFullPathName(), "--out-dir", tree.getChildFile ("out").getFullPathName() });
+    EXPECT_TRUE (tree.getChildFile ("out/demo.wav").existsAsFile()) << batch;
+    EXPECT_TRUE (batch.contains ("Plug-in   " + used)) << batch;
 }
 
 } // namespace
