@@ -2,7 +2,9 @@
 # Installs what is needed, builds everything, runs every test, validates the VST3 with the
 # industry validators when they are at hand, runs the tests under the sanitizers, fuzzes the
 # state and preset readers for a bounded time (KELU_FUZZ_SECONDS, default 60 s each), and
-# replays a saved session in Ardour when it is installed.
+# replays a saved session in Ardour when it is installed; builds the Debian package and checks
+# it without installing it (KELU_TEST_INSTALL=1, as root on a disposable machine: also installs
+# it, checks that hosts and tools find it, and removes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Paths relative to the checkout in ccache's keys, so another clone reuses the cache.
@@ -20,6 +22,14 @@ scripts/configure-build.sh
 build_dir="${KELU_BUILD_DIR:-build}"
 step "Tests"
 ctest --test-dir "$build_dir" --output-on-failure -j2
+
+step "Package"
+deb=$(scripts/package.sh)
+scripts/check-package.sh "$deb"
+if [[ ${KELU_TEST_INSTALL:-0} == 1 ]]; then
+    step "Install and removal"
+    scripts/test-install.sh "$deb"
+fi
 
 step "Validators"
 scripts/validate.sh

@@ -471,7 +471,8 @@ TEST_F (RenderTool, BatchRendersEachFileAsAloneWouldAndReportsEachFailure)
         args.add (file (name).getFullPathName());
     const auto batch = run (args);
     ASSERT_EQ (batch.exitCode, 0) << batch.output;
-    EXPECT_EQ (batch.output.retainCharacters ("\n").length(), 4) << batch.output; // a line per file and one for all
+    // A line per file, one for all and one naming the plug-in.
+    EXPECT_EQ (batch.output.retainCharacters ("\n").length(), 5) << batch.output;
     for (const auto& name : names)
     {
         SCOPED_TRACE (name);

@@ -42,7 +42,8 @@ namespace
         posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
         posix_spawn_file_actions_addclose (&actions, pipeEnds[1]);
 
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        // The program itself (as the kernel knows it: argv[0] is no path when started through PATH).
+        const auto self = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName();
         std::vector<std::string> storage { self.toStdString() };
         for (const auto& a : args)
             storage.push_back (a.toStdString());
@@ -103,7 +104,7 @@ namespace
     }
 } // namespace
 
-int renderBatch (const Options& options)
+int renderBatch (const Options& options, const kelu::hosting::PluginPlace& place)
 {
     const auto folder = resolved (options.outDir);
     if (folder.exists() && ! folder.isDirectory())
@@ -151,6 +152,8 @@ int renderBatch (const Options& options)
             else
             {
                 auto args = options.renderArgs;
+                if (options.plugin.isEmpty())
+                    args.addArray ({ "--plugin", place.bundle.getFullPathName() });
                 args.addArray ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
                 outcome = runChild (args, slot);
             }
@@ -195,7 +198,8 @@ int renderBatch (const Options& options)
     if (failed > 0)
         return fail (juce::String (failed) + " of " + juce::String (count) + (count == 1 ? " file" : " files") + " failed", 1);
     if (! options.quiet)
-        std::cout << "Rendered  " << count << (count == 1 ? " file" : " files") << " into " << folder.getFullPathName() << "\n";
+        std::cout << "Rendered  " << count << (count == 1 ? " file" : " files") << " into " << folder.getFullPathName() << "\n"
+                  << "Plug-in   " << place.bundle.getFullPathName() << " (" << place.label << ")\n";
     return 0;
 }
 

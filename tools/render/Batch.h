@@ -3,12 +3,14 @@
 #pragma once
 
 #include "RenderOptions.h"
+#include "hosting/PluginSearch.h"
 
 namespace kelu::render
 {
 
-// Renders every input of `options` into its out-dir; the exit code: 0 when every file was
-// rendered, 1 when any failed, 2 for arguments that fit no file.
-int renderBatch (const Options& options);
+// Renders every input of `options` into its out-dir through the plug-in at `place` (every file
+// through the same one); the exit code: 0 when every file was rendered, 1 when any failed, 2
+// for arguments that fit no file.
+int renderBatch (const Options& options, const kelu::hosting::PluginPlace& place);
 
 } // namespace kelu::render

@@ -4,21 +4,36 @@
 
 #include "Batch.h"
 #include "Renderer.h"
+#include "hosting/PluginSearch.h"
 #include "hosting/Vst3Host.h"
 
 using namespace kelu::render;
 
 namespace
 {
-juce::File findPlugin (const juce::String& requested)
+// The bundle named by --plugin, or the first one found in the search order.
+std::optional<kelu::hosting::PluginPlace> findPlugin (const Options& options)
 {
-    if (requested.isNotEmpty())
-        return juce::File::getCurrentWorkingDirectory().getChildFile (requested);
-    for (const auto& candidate : { juce::String (KELU_DEFAULT_VST3), juce::String ("~/.vst3/KELU.vst3"),
-                                   juce::String ("/usr/local/lib/vst3/KELU.vst3"), juce::String ("/usr/lib/vst3/KELU.vst3") })
-        if (juce::File (candidate).isDirectory())
-            return juce::File (candidate);
-    return juce::File (KELU_DEFAULT_VST3);
+    if (options.plugin.isNotEmpty())
+        return kelu::hosting::PluginPlace { juce::File::getCurrentWorkingDirectory().getChildFile (options.plugin), "named by --plugin" };
+    const auto places = kelu::hosting::vst3Places();
+    const auto found = kelu::hosting::firstExisting (places);
+    if (options.verbose)
+    {
+        std::cerr << "kelu-render: looking for KELU.vst3 in order:\n";
+        for (const auto& place : places)
+            std::cerr << "  " << place.bundle.getFullPathName() << "  (" << place.label << ")"
+                      << (found && found->bundle == place.bundle ? "  <- used" : place.bundle.isDirectory() ? "" : "  (none)") << "\n";
+    }
+    return found;
+}
+
+juce::String noPluginFound()
+{
+    juce::StringArray looked;
+    for (const auto& place : kelu::hosting::vst3Places())
+        looked.add (place.bundle.getFullPathName());
+    return "no KELU.vst3 found (looked in " + looked.joinIntoString (", ") + "); name one with --plugin";
 }
 
 juce::File resolved (const juce::String& path)
@@ -61,10 +76,12 @@ juce::String db (double value, const char* unit)
     return std::isfinite (value) ? juce::String (value, 1) + " " + unit : juce::String ("-inf ") + unit;
 }
 
-void printSummary (juce::AudioPluginInstance& plugin, const Options& options, const juce::File& output, const Summary& summary)
+void printSummary (juce::AudioPluginInstance& plugin, const Options& options, const kelu::hosting::PluginPlace& place,
+                   const juce::File& output, const Summary& summary)
 {
     std::cout << "Rendered  " << (options.input.isEmpty() ? juce::String ("the demo") : options.input) << " -> "
               << output.getFullPathName() << "\n"
+              << "Plug-in   " << place.bundle.getFullPathName() << " (" << place.label << ")\n"
               << "Preset    " << plugin.getProgramName (plugin.getCurrentProgram())
               << (options.userPreset.isNotEmpty() || ! options.sets.empty() ? " (with changes)" : "") << "\n"
               << "Input     " << db (summary.inputLufs, "LUFS") << ", peak "
@@ -81,7 +98,7 @@ void printSummary (juce::AudioPluginInstance& plugin, const Options& options, co
 
 // Opens the input, applies the settings, renders, and only then puts the output and the saved
 // state in place.
-int renderOne (juce::AudioPluginInstance& plugin, const Options& options)
+int renderOne (juce::AudioPluginInstance& plugin, const Options& options, const kelu::hosting::PluginPlace& place)
 {
     Failure failure;
     auto source = options.input.isEmpty() ? demoSource() : openFile (resolved (options.input), failure);
@@ -119,7 +136,7 @@ int renderOne (juce::AudioPluginInstance& plugin, const Options& options)
     }
 
     if (! options.quiet)
-        printSummary (plugin, options, output.target(), summary);
+        printSummary (plugin, options, place, output.target(), summary);
     return 0;
 }
 } // namespace
@@ -151,15 +168,17 @@ int main (int argc, char** argv)
         listParameters();
         return 0;
     }
+    const auto place = findPlugin (options);
+    if (! place)
+        return fail ({ noPluginFound() });
     if (options.outDir.isNotEmpty())
-        return renderBatch (options);
+        return renderBatch (options, *place);
     if (! options.listPresets)
         if (auto problem = checkPaths (options))
             return fail (*problem);
 
-    const auto bundle = findPlugin (options.plugin);
     juce::String error;
-    auto plugin = kelu::hosting::loadVst3 (bundle, 48000.0, options.blockSize, error);
+    auto plugin = kelu::hosting::loadVst3 (place->bundle, 48000.0, options.blockSize, error);
     if (plugin == nullptr)
         return fail ({ "cannot load the plug-in: " + error });
 
@@ -168,5 +187,5 @@ int main (int argc, char** argv)
         listPresets (*plugin);
         return 0;
     }
-    return renderOne (*plugin, options);
+    return renderOne (*plugin, options, *place);
 }

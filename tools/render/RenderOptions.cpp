@@ -30,7 +30,8 @@ juce::String usage()
            "compensated and with the 1 s tail. With one file name, it is OUT and IN is the demo.\n"
            "With --out-dir, every IN is rendered into DIR under its own name.\n"
            "\n"
-           "  --plugin PATH        the VST3 bundle to host (default: the built or installed KELU.vst3)\n"
+           "  --plugin PATH        the VST3 bundle to host (default: the first KELU.vst3 found beside\n"
+           "                       this build, in ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3)\n"
            "  --preset NAME|INDEX  a factory preset\n"
            "  --user-preset FILE   a user preset file (.kelupreset)\n"
            "  --set ID=VALUE       a parameter in real units (repeatable), e.g. --set warmth=60\n"
@@ -42,6 +43,7 @@ juce::String usage()
            "  --list-presets       print the factory presets\n"
            "  --list-parameters    print the parameters with their ranges\n"
            "  --quiet              no summary and no progress line\n"
+           "  --verbose            say where the plug-in is looked for and which one is used\n"
            "  --out-dir DIR        render every IN into DIR (created when missing)\n"
            "  --jobs N             with --out-dir: renders at a time (default: one per core)\n"
            "  --overwrite          with --out-dir: replace files that exist in DIR\n"
@@ -78,6 +80,8 @@ ParseResult parseOptions (const juce::StringArray& args)
             o.listParameters = true;
         else if (arg == "--quiet")
             o.quiet = true;
+        else if (arg == "--verbose")
+            o.verbose = true;
         else if (arg == "--overwrite")
             o.overwrite = true;
         else if (arg == "--out-dir")

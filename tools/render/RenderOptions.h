@@ -28,6 +28,7 @@ struct Options
     double bpm = 120.0;
     int bitDepth = 0; // 0: as the input (24 for the demo)
     bool listPresets = false, listParameters = false, help = false, quiet = false;
+    bool verbose = false; // says where the plug-in was looked for and which one is used
 };
 
 // The parsed options, or an error message naming what is wrong.
