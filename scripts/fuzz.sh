@@ -11,8 +11,7 @@ seconds="${KELU_FUZZ_SECONDS:-60}"
 seed="${KELU_FUZZ_SEED:-1}"
 build_dir="${KELU_FUZZ_BUILD_DIR:-build-fuzz}"
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKELU_FUZZ=ON -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF >/dev/null
+scripts/configure-clang.sh "$build_dir" -DKELU_FUZZ=ON
 cmake --build "$build_dir" --target kelu_fuzz_state kelu_fuzz_preset
 
 for target in state preset; do

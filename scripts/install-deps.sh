@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils liblilv-dev lv2-dev
     clang libclang-rt-14-dev
+    clang-format  # the code style check (scripts/check-format.sh)
     xvfb xauth
     openbox x11-utils  # a window manager for the hosted editor tests, and xprop to see it ready
     jalv jackd2        # a GTK host for the LV2's editor, with a JACK server on its dummy backend

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the tests under the sanitizers, with clang:
+# Builds and runs the tests under the sanitizers, with clang, as Debug builds (-O1): the
+# framework's and our assertions are compiled in, and every failed one fails the test that
+# was running (tests/support/Assertions.h) or, after the tests, the run:
 # - AddressSanitizer and UndefinedBehaviorSanitizer: the engine and processor tests
 #   (kelu_tests, without the allocation counter, which replaces malloc), in the fuzz targets'
 #   build folder (build-fuzz), which is built with the same sanitizers, so the framework
@@ -14,13 +16,28 @@ jobs="${KELU_SANITIZE_JOBS:-address thread}"
 fuzz_dir="${KELU_FUZZ_BUILD_DIR:-build-fuzz}"
 tsan_dir="${KELU_TSAN_BUILD_DIR:-build-tsan}"
 
-# build DIR TARGET CMAKE-OPTION...: configures DIR with clang and the options, builds TARGET.
+# build DIR TARGET CMAKE-OPTION...: configures DIR with clang and the options
+# (scripts/configure-clang.sh), builds TARGET.
 build() {
     local dir="$1" target="$2"
     shift 2
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKELU_BUILD_TESTS=ON -DKELU_BUILD_BENCH=OFF "$@" >/dev/null
+    scripts/configure-clang.sh "$dir" "$@"
     cmake --build "$dir" --target "$target"
+}
+
+# checked COMMAND...: runs a test binary; fails if it fails or if it printed a failed assertion
+# or leaked objects after its tests had ended (static destruction, the leak detector).
+checked() {
+    local log
+    log="$(mktemp)"
+    local status=0
+    "$@" 2>&1 | tee "$log" || status=$?
+    if grep -E "JUCE Assertion failure|Leaked objects detected" "$log" >/dev/null; then
+        echo "sanitize: a failed assertion or a leak was reported (above)" >&2
+        status=1
+    fi
+    rm -f "$log"
+    return "$status"
 }
 
 for job in $jobs; do
@@ -34,7 +51,7 @@ for job in $jobs; do
         # KELU_ASAN_OPTIONS replaces the options, e.g. detect_leaks=0 where ptrace is not allowed.
         ASAN_OPTIONS="${KELU_ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-            "$fuzz_dir/tests/kelu_tests" --gtest_brief=1 \
+            checked "$fuzz_dir/tests/kelu_tests" --gtest_brief=1 \
             --gtest_filter=-FactoryPresets.RenderCleanlyWithinTheirCeilingAndLoudness
         ;;
     thread)
@@ -43,7 +60,7 @@ for job in $jobs; do
         # Without address randomisation: this clang's ThreadSanitizer cannot map its shadow
         # memory on kernels that randomise more address bits than it expects.
         TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-            setarch "$(uname -m)" -R "$tsan_dir/tests/kelu_thread_tests" --gtest_brief=1
+            checked setarch "$(uname -m)" -R "$tsan_dir/tests/kelu_thread_tests" --gtest_brief=1
         ;;
     *)
         echo "sanitize: unknown job '$job' (address or thread)" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything, runs every test, validates the VST3 with the
-# industry validators when they are at hand, runs the tests under the sanitizers, fuzzes the
+# Installs what is needed, checks the code's format, builds everything with warnings as errors,
+# runs every test, validates the VST3 with the industry validators when they are at hand, runs
+# the unit tests in Debug builds under the sanitizers (assertions on), fuzzes the
 # state and preset readers for a bounded time (KELU_FUZZ_SECONDS, default 60 s each), and
 # replays a saved session in Ardour when it is installed; builds the Debian package and checks
 # it without installing it (KELU_TEST_INSTALL=1, as root on a disposable machine: also installs
@@ -16,8 +17,12 @@ step() { echo; echo "== $1 ($((SECONDS - start)) s)"; }
 step "Dependencies"
 scripts/install-deps.sh
 
+step "Format"
+scripts/check-format.sh
+
 step "Build"
-scripts/configure-build.sh
+# Warnings in our own code are errors here.
+KELU_CMAKE_OPTIONS="-DKELU_WARNINGS_AS_ERRORS=ON" scripts/configure-build.sh
 
 build_dir="${KELU_BUILD_DIR:-build}"
 step "Tests"
@@ -34,13 +39,13 @@ fi
 step "Validators"
 scripts/validate.sh
 
-step "Sanitizers: address and undefined behaviour"
+step "Debug build under the sanitizers: address and undefined behaviour"
 KELU_SANITIZE_JOBS=address scripts/sanitize.sh
 
 step "Fuzzing"
 scripts/fuzz.sh
 
-step "Sanitizers: threads"
+step "Debug build under the sanitizers: threads"
 KELU_SANITIZE_JOBS=thread scripts/sanitize.sh
 
 step "Hosts"

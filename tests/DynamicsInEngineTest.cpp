@@ -108,7 +108,7 @@ TEST (DynamicsInEngine, RunsTheStagesInOrderAndPublishesTheirMetersAndScopeValue
     // The chain pass's sample i sees the input delayed by the oversampler's latency (the
     // equalised signal, the equaliser being neutral) and the dynamics act on that delayed by
     // the lookahead; the tape delays it once more before the output.
-    auto input = [n] (const std::vector<float>& s, int i) { return i >= 0 && i < n ? s[(size_t) i] : 0.0f; };
+    auto input = [] (const std::vector<float>& s, int i) { return i >= 0 && i < (int) s.size() ? s[(size_t) i] : 0.0f; };
     Dynamics replica (engine.targetFrame());
     std::vector<kelu::Stereo> expected ((size_t) n);
     float maxLift = 0.0f;

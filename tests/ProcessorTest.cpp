@@ -1,7 +1,11 @@
 // The parameter set and the processor shell as the host and the engine see them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "PluginProcessor.h"
+#include "support/Assertions.h"
 #include "support/Signals.h"
 
 namespace
@@ -257,3 +261,22 @@ TEST (Processor, Identity)
 }
 
 } // namespace
+
+// The message-thread-only operations are asserted in Debug builds, where the test command runs
+// the unit tests too: a sound changed from another thread is reported, not silently accepted.
+TEST (Processor, SoundChangesOffTheMessageThreadAreAssertedInDebugBuilds)
+{
+    if (! kelutest::assertionsCompiledIn())
+        GTEST_SKIP() << "assertions are compiled into Debug builds only";
+
+    KeluAudioProcessor processor;
+    int reported = 0;
+    for (const auto& change : { std::function<void()> ([&] { processor.applyPreset (3); }),
+                                std::function<void()> ([&] { processor.varySound (0.5f, 7u); }) })
+    {
+        kelutest::ExpectedAssertions expected;
+        std::thread (change).join();
+        reported += expected.count() > 0 ? 1 : 0;
+    }
+    EXPECT_EQ (reported, 2);
+}
