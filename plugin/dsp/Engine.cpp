@@ -45,10 +45,8 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
     maxBlockSize = std::max (1, maximumBlockSize);
 
     // Three half-band stages (8x), equiripple FIR at maximum quality, integer latency.
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-    oversampler->initProcessing ((size_t) maxBlockSize);
-    oversamplerLatency = (int) std::lround (oversampler->getLatencyInSamples());
+    oversampler.prepare (maxBlockSize);
+    oversamplerLatency = oversampler.getLatency();
 
     transientFocus.prepare (sampleRate);
     modulation.prepare (sampleRate);
@@ -77,13 +75,13 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
         s.reset (smoothingSteps);
 
     setTargets (p, true);
+    prepared = true;
     reset();
 }
 
 void Engine::reset()
 {
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
 
     work.clear();
     for (auto* line : { &preDelay, &lookaheadWet, &lookaheadDry, &deltaDry })

@@ -25,6 +25,7 @@
 #include "LoudnessMatch.h"
 #include "Modulation.h"
 #include "Multiband.h"
+#include "Oversampler.h"
 #include "OutputStage.h"
 #include "ParameterTable.h"
 #include "Parameters.h"
@@ -117,7 +118,8 @@ private:
     int latency = 552;          // oversampler, lookahead and tape together
     int smoothingSteps = 1200;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    Oversampler oversampler;
+    bool prepared = false;
     // The control pass's results, one entry per sample of a chunk: the frames, the volume
     // modulation's gains and the drive focus's weights; and the sanitised input, which the
     // harmonic pass replaces by the harmonic layer.
