@@ -155,8 +155,9 @@ const Case cases[] = {
     { "EngineDefaults/block:1", 1, [] (benchmark::State& s, int b) { runEngine (s, defaults(), b); } },
 };
 
-// Prints as usual and keeps every run's CPU seconds per audio second; the ratios use the median
-// over the repetitions of each benchmark.
+// Prints as usual and keeps every run's CPU seconds per audio second. With repetitions, the
+// ratios are given from the medians and from the fastest runs (the ones least disturbed by
+// whatever else the machine runs).
 class CostReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -174,15 +175,27 @@ public:
 
     double median (const std::string& name)
     {
-        auto& v = costs[name];
+        auto& v = sorted (name);
         if (v.empty())
             return 0.0;
-        std::sort (v.begin(), v.end());
         const size_t h = v.size() / 2;
         return v.size() % 2 == 1 ? v[h] : 0.5 * (v[h - 1] + v[h]);
     }
 
+    double fastest (const std::string& name)
+    {
+        const auto& v = sorted (name);
+        return v.empty() ? 0.0 : v.front();
+    }
+
 private:
+    std::vector<double>& sorted (const std::string& name)
+    {
+        auto& v = costs[name];
+        std::sort (v.begin(), v.end());
+        return v;
+    }
+
     std::map<std::string, std::vector<double>> costs;
 };
 
@@ -202,18 +215,18 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    std::printf ("\nCPU seconds per second of audio (medians over the repetitions):\n");
+    std::printf ("\nCPU seconds per second of audio:   median   fastest\n");
     for (const auto& c : cases)
-        if (const double v = reporter.median (c.name); v > 0.0)
-            std::printf ("  %-24s %.5f\n", c.name, v);
+        if (reporter.median (c.name) > 0.0)
+            std::printf ("  %-30s %.5f  %.5f\n", c.name, reporter.median (c.name), reporter.fastest (c.name));
 
     const auto ratio = [&] (const char* label, const char* a, const char* b) {
-        const double x = reporter.median (a), y = reporter.median (b);
-        if (x > 0.0 && y > 0.0)
-            std::printf ("  %-50s %.2f\n", label, x / y);
+        const double ma = reporter.median (a), mb = reporter.median (b);
+        if (ma > 0.0 && mb > 0.0)
+            std::printf ("  %-52s %5.2f  %5.2f\n", label, ma / mb, reporter.fastest (a) / reporter.fastest (b));
     };
-    std::printf ("Ratios:\n");
-    ratio ("framework's oversampler / own oversampler (speed-up)", "Oversampler8x", "OwnOversampler8x");
+    std::printf ("Ratios:                                               median fastest\n");
+    ratio ("framework's oversampler / own one (speed-up)", "Oversampler8x", "OwnOversampler8x");
     ratio ("engine, defaults / framework's oversampler", "EngineDefaults", "Oversampler8x");
     ratio ("engine, heavy / framework's oversampler", "EngineHeavy", "Oversampler8x");
     ratio ("engine, defaults, per sample: blocks of 8 / of 512", "EngineDefaults/block:8", "EngineDefaults");

@@ -1,6 +1,8 @@
 // The engine's own 8x oversampler against the framework's (two channels, three half-band
 // equiripple FIR stages, maximum quality, integer latency), on every kernel path: the same
-// latency, and the same up-sampled and down-sampled signals within float rounding.
+// latency, and the same up-sampled and down-sampled signals. They agree to the bit: the engine's
+// heavier settings amplify any rounding difference in the harmonic layer's signal far above
+// the float noise floor, so the engine's output equals the framework-based one only then.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@ namespace
 
 using kelu::halfband::Path;
 
-constexpr float tolerance = 1.0e-6f; // -120 dBFS
 constexpr int maxBlock = 512;
 constexpr int length = 6000;
 
@@ -124,20 +125,16 @@ TEST (OversamplerTest, MatchesTheFrameworksOversamplerOnEveryPath)
 
                 const auto signal = makeSignal (s, rate);
                 auto [up, down] = runBoth (reference, ours, signal, random);
-                EXPECT_LE (up, tolerance) << "after prepare";
-                EXPECT_LE (down, tolerance) << "after prepare";
-                if (s.hz < 0.0)
-                {
-                    EXPECT_EQ (up + down, 0.0f);
-                }
+                EXPECT_EQ (up, 0.0f) << "after prepare";
+                EXPECT_EQ (down, 0.0f) << "after prepare";
 
                 // After other material and a reset, both start again from silence.
                 runBoth (reference, ours, warmUp, random);
                 reference.reset();
                 ours.reset();
                 std::tie (up, down) = runBoth (reference, ours, signal, random);
-                EXPECT_LE (up, tolerance) << "after reset";
-                EXPECT_LE (down, tolerance) << "after reset";
+                EXPECT_EQ (up, 0.0f) << "after reset";
+                EXPECT_EQ (down, 0.0f) << "after reset";
             }
     }
 }

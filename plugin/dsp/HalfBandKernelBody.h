@@ -4,7 +4,12 @@
 //
 // A step computes U vectors of W consecutive outputs for both channels at once: every tap is
 // broadcast once and weighs 2U independent sums, which keeps the multipliers busy while each
-// sum waits for its previous term. The outputs left over are computed one at a time.
+// sum waits for its previous term. Each output is its own lane, summed in the reference's
+// order with a separate multiply and add, so every path gives the reference's results to the
+// bit, and so does the engine after it, whose heavier settings would otherwise amplify the
+// smallest rounding difference far above the float noise floor. Fewer than W outputs left
+// over take a whole vector step into a scratch block (the lines have W samples to spare after
+// their end), of which only those outputs are kept.
 #pragma once
 
 #include "HalfBandKernels.h"
@@ -14,7 +19,7 @@ namespace kelu::halfband
 namespace
 {
 
-    // One float at a time: the reference order of operations, and the tail of the vector loops.
+    // One float at a time: the plain path, for processors without the vector ones.
     struct ScalarVector
     {
         using T = float;
@@ -62,8 +67,9 @@ namespace
         }
     };
 
+    // Outputs i .. i + U*W - 1, written from out[channel] + 2 * (i - first).
     template <typename V, int U>
-    inline void upStep (const UpArgs& a, int i) noexcept
+    inline void upStep (const UpArgs& a, int i, float* const* out, int first) noexcept
     {
         constexpr int W = V::width;
         const Sums<V, U> s (a.line, a.taps, a.numTaps, i);
@@ -72,12 +78,13 @@ namespace
             for (int u = 0; u < U; ++u)
             {
                 const int k = i + u * W;
-                V::storeInterleaved (a.out[c] + 2 * k, s.v[c][u], V::mul (V::load (a.line[c] + k + a.numTaps), centre));
+                V::storeInterleaved (out[c] + 2 * (k - first), s.v[c][u], V::mul (V::load (a.line[c] + k + a.numTaps), centre));
             }
     }
 
+    // Outputs i .. i + U*W - 1, written from out[channel] + i - first.
     template <typename V, int U>
-    inline void downStep (const DownArgs& a, int i) noexcept
+    inline void downStep (const DownArgs& a, int i, float* const* out, int first) noexcept
     {
         constexpr int W = V::width;
         const Sums<V, U> s (a.even, a.taps, a.numTaps, i);
@@ -86,7 +93,7 @@ namespace
             for (int u = 0; u < U; ++u)
             {
                 const int k = i + u * W;
-                V::store (a.out[c] + k, V::mulAdd (V::load (a.odd[c] + k), centre, s.v[c][u]));
+                V::store (out[c] + k - first, V::mulAdd (V::load (a.odd[c] + k), centre, s.v[c][u]));
             }
     }
 
@@ -96,11 +103,18 @@ namespace
         constexpr int W = V::width;
         int i = 0;
         for (; i + 2 * W <= a.n; i += 2 * W)
-            upStep<V, 2> (a, i);
+            upStep<V, 2> (a, i, a.out, 0);
         for (; i + W <= a.n; i += W)
-            upStep<V, 1> (a, i);
-        for (; i < a.n; ++i)
-            upStep<ScalarVector, 1> (a, i);
+            upStep<V, 1> (a, i, a.out, 0);
+        if (const int left = a.n - i; left > 0)
+        {
+            float scratch[2][2 * W];
+            float* const out[2] = { scratch[0], scratch[1] };
+            upStep<V, 1> (a, i, out, i);
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 2 * left; ++k)
+                    a.out[c][2 * i + k] = scratch[c][k];
+        }
     }
 
     template <typename V>
@@ -109,11 +123,18 @@ namespace
         constexpr int W = V::width;
         int i = 0;
         for (; i + 2 * W <= a.n; i += 2 * W)
-            downStep<V, 2> (a, i);
+            downStep<V, 2> (a, i, a.out, 0);
         for (; i + W <= a.n; i += W)
-            downStep<V, 1> (a, i);
-        for (; i < a.n; ++i)
-            downStep<ScalarVector, 1> (a, i);
+            downStep<V, 1> (a, i, a.out, 0);
+        if (const int left = a.n - i; left > 0)
+        {
+            float scratch[2][W];
+            float* const out[2] = { scratch[0], scratch[1] };
+            downStep<V, 1> (a, i, out, i);
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < left; ++k)
+                    a.out[c][i + k] = scratch[c][k];
+        }
     }
 
 } // namespace

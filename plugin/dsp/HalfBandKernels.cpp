@@ -17,7 +17,7 @@ bool isAvailable (Path path) noexcept
         case Path::sse2:
             return __builtin_cpu_supports ("sse2");
         case Path::avx2:
-            return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+            return __builtin_cpu_supports ("avx2");
 #else
         case Path::sse2:
         case Path::avx2:

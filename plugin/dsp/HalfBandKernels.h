@@ -1,5 +1,5 @@
-// The inner loops of the half-band FIR stages, once per instruction set (plain C++, SSE2, and
-// AVX2 with FMA), behind a table of function pointers picked at run time.
+// The inner loops of the half-band FIR stages, once per instruction set (plain C++, SSE2 and
+// AVX2), behind a table of function pointers picked at run time.
 //
 // A half-band filter of 4T - 1 taps has every other tap zero except the centre one, and its
 // taps are symmetric, so each output needs only T products, each of a tap and the sum of the
@@ -14,6 +14,8 @@
 namespace kelu::halfband
 {
 
+// Every line has 8 readable samples after its n new ones (the vector kernels read past the end
+// for the last few outputs and drop what they compute from there).
 struct UpArgs
 {
     const float* line[2]; // per channel: 2T - 1 samples of history, then n new samples

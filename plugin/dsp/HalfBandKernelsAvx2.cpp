@@ -1,6 +1,7 @@
-// The half-band kernels eight floats at a time with AVX2 and fused multiply-adds. This file
-// alone is built for those instructions (see plugin/CMakeLists.txt); its kernels run only
-// where the processor reports both.
+// The half-band kernels eight floats at a time with AVX2. This file alone is built for it (see
+// plugin/CMakeLists.txt); its kernels run only where the processor reports it. A multiply and
+// an add stay two roundings, as in the reference (see HalfBandKernelBody.h), so the file is
+// built without contracting them into fused multiply-adds.
 #if defined(__x86_64__) || defined(__i386__)
 
     #include <immintrin.h>
@@ -20,7 +21,7 @@ namespace
         static T broadcast (float x) noexcept { return _mm256_set1_ps (x); }
         static T add (T a, T b) noexcept { return _mm256_add_ps (a, b); }
         static T mul (T a, T b) noexcept { return _mm256_mul_ps (a, b); }
-        static T mulAdd (T a, T b, T acc) noexcept { return _mm256_fmadd_ps (a, b, acc); }
+        static T mulAdd (T a, T b, T acc) noexcept { return _mm256_add_ps (acc, _mm256_mul_ps (a, b)); }
         // unpack works within each 128-bit half; the two permutes put the halves in order.
         static void storeInterleaved (float* p, T even, T odd) noexcept
         {

@@ -24,6 +24,8 @@ namespace
         return scale * c[half];
     }
 
+    constexpr int spare = 8; // samples the kernels may read after the new ones
+
     void keepHistory (std::vector<float>& line, int history, int n) noexcept
     {
         std::memmove (line.data(), line.data() + n, (size_t) history * sizeof (float));
@@ -40,9 +42,9 @@ void HalfBandStage::prepare (const HalfBandDesign& d, int maxInput)
     maxInput = std::max (1, maxInput);
     for (int c = 0; c < 2; ++c)
     {
-        upLine[(size_t) c].assign ((size_t) (upHistory() + maxInput), 0.0f);
-        evenLine[(size_t) c].assign ((size_t) (evenHistory() + maxInput), 0.0f);
-        oddLine[(size_t) c].assign ((size_t) (oddHistory() + maxInput), 0.0f);
+        upLine[(size_t) c].assign ((size_t) (upHistory() + maxInput + spare), 0.0f);
+        evenLine[(size_t) c].assign ((size_t) (evenHistory() + maxInput + spare), 0.0f);
+        oddLine[(size_t) c].assign ((size_t) (oddHistory() + maxInput + spare), 0.0f);
     }
 }
 
