@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kelu
 {
@@ -131,6 +132,13 @@ void Engine::setTargets (const Parameters& p, bool immediate)
     target.driveBias = character.driveBias;
     target.lowWeight = character.lowWeight;
     target.highWeight = character.highWeight;
+
+    // Unchanged targets: the smoothers already ramp towards them, and the control pass keeps
+    // the current values and the list of ramping members up to date.
+    if (! immediate && haveTargets && std::memcmp (&target, &lastTargets, sizeof target) == 0)
+        return;
+    lastTargets = target;
+    haveTargets = true;
 
     for (int k = 0; k < numFrameMembers; ++k)
     {

@@ -142,6 +142,10 @@ private:
     Frame smoothed {};
     std::array<int, numFrameMembers> ramping {};
     int numRamping = 0;
+    // The targets last set: a block whose targets are the same to the bit leaves the smoothers
+    // as they are, which spares small blocks the work of comparing every one of them.
+    Frame lastTargets {};
+    bool haveTargets = false;
     XorShift generator;      // the random LFO draws from it first in each chunk, then the hiss
     int updateCountdown = 0; // samples until the stages' next coefficient update
     BlockMeters meters;
