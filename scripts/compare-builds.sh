@@ -5,11 +5,15 @@
 # on the first difference. Use it to show that a change leaves the sound untouched:
 #   cp -R build/KELU_artefacts/Release/VST3/KELU.vst3 /tmp/before.vst3   (before the change)
 #   scripts/compare-builds.sh /tmp/before.vst3 build/KELU_artefacts/Release/VST3/KELU.vst3
+# With KELU_COMPARE_TOLERANCE_DB set (e.g. -120), a render passes when its peak difference
+# from the other build's is at or below that many dBFS, for a change that may move the sound
+# by float rounding; each render's peak difference is printed and the largest one at the end.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 before="$1"
 after="$2"
 render="${KELU_RENDER:-$repo/build/tools/kelu-render}"
+tolerance="${KELU_COMPARE_TOLERANCE_DB:-}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
@@ -28,6 +32,7 @@ count=$("$render" --list-presets | grep -c .)
 for ((i = 0; i < count; ++i)); do cases+=("preset $i"); done
 
 compared=0
+worst="-inf"
 for block in 512 77; do
     for c in "${cases[@]}"; do
         case "$c" in
@@ -40,11 +45,28 @@ for block in 512 77; do
             plugin="$before"; [ "$side" = after ] && plugin="$after"
             "$render" --quiet --bits 32 --block "$block" --plugin "$plugin" "${args[@]}" "$out/$side.wav"
         done
-        if ! cmp -s "$out/before.wav" "$out/after.wav"; then
+        if [ -n "$tolerance" ]; then
+            if ! peak=$(python3 "$repo/scripts/peak-difference.py" "$out/before.wav" "$out/after.wav"); then
+                echo "DIFFERENT: $c, blocks of $block: $peak"
+                exit 1
+            fi
+            echo "$c, blocks of $block: peak difference $peak dBFS"
+            if [ "$peak" != "-inf" ] && awk -v p="$peak" -v t="$tolerance" 'BEGIN { exit !(p > t) }'; then
+                echo "DIFFERENT: $c, blocks of $block: $peak dBFS is above $tolerance dBFS"
+                exit 1
+            fi
+            if [ "$peak" != "-inf" ] && { [ "$worst" = "-inf" ] || awk -v p="$peak" -v w="$worst" 'BEGIN { exit !(p > w) }'; }; then
+                worst="$peak"
+            fi
+        elif ! cmp -s "$out/before.wav" "$out/after.wav"; then
             echo "DIFFERENT: $c, blocks of $block"
             exit 1
         fi
         compared=$((compared + 1))
     done
 done
-echo "identical: $compared renders (${#cases[@]} settings, blocks of 512 and 77)"
+if [ -n "$tolerance" ]; then
+    echo "within $tolerance dBFS: $compared renders (${#cases[@]} settings, blocks of 512 and 77), largest peak difference $worst dBFS"
+else
+    echo "identical: $compared renders (${#cases[@]} settings, blocks of 512 and 77)"
+fi

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kelu
 {
@@ -45,10 +46,8 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
     maxBlockSize = std::max (1, maximumBlockSize);
 
     // Three half-band stages (8x), equiripple FIR at maximum quality, integer latency.
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-    oversampler->initProcessing ((size_t) maxBlockSize);
-    oversamplerLatency = (int) std::lround (oversampler->getLatencyInSamples());
+    oversampler.prepare (maxBlockSize);
+    oversamplerLatency = oversampler.getLatency();
 
     transientFocus.prepare (sampleRate);
     modulation.prepare (sampleRate);
@@ -77,13 +76,13 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const Paramete
         s.reset (smoothingSteps);
 
     setTargets (p, true);
+    prepared = true;
     reset();
 }
 
 void Engine::reset()
 {
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
 
     work.clear();
     for (auto* line : { &preDelay, &lookaheadWet, &lookaheadDry, &deltaDry })
@@ -133,6 +132,13 @@ void Engine::setTargets (const Parameters& p, bool immediate)
     target.driveBias = character.driveBias;
     target.lowWeight = character.lowWeight;
     target.highWeight = character.highWeight;
+
+    // Unchanged targets: the smoothers already ramp towards them, and the control pass keeps
+    // the current values and the list of ramping members up to date.
+    if (! immediate && haveTargets && std::memcmp (&target, &lastTargets, sizeof target) == 0)
+        return;
+    lastTargets = target;
+    haveTargets = true;
 
     for (int k = 0; k < numFrameMembers; ++k)
     {

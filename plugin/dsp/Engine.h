@@ -25,6 +25,7 @@
 #include "LoudnessMatch.h"
 #include "Modulation.h"
 #include "Multiband.h"
+#include "Oversampler.h"
 #include "OutputStage.h"
 #include "ParameterTable.h"
 #include "Parameters.h"
@@ -117,7 +118,8 @@ private:
     int latency = 552;          // oversampler, lookahead and tape together
     int smoothingSteps = 1200;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    Oversampler oversampler;
+    bool prepared = false;
     // The control pass's results, one entry per sample of a chunk: the frames, the volume
     // modulation's gains and the drive focus's weights; and the sanitised input, which the
     // harmonic pass replaces by the harmonic layer.
@@ -140,6 +142,10 @@ private:
     Frame smoothed {};
     std::array<int, numFrameMembers> ramping {};
     int numRamping = 0;
+    // The targets last set: a block whose targets are the same to the bit leaves the smoothers
+    // as they are, which spares small blocks the work of comparing every one of them.
+    Frame lastTargets {};
+    bool haveTargets = false;
     XorShift generator;      // the random LFO draws from it first in each chunk, then the hiss
     int updateCountdown = 0; // samples until the stages' next coefficient update
     BlockMeters meters;

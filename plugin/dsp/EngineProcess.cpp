@@ -22,7 +22,7 @@ namespace
 
 void Engine::process (juce::AudioBuffer<float>& buffer, const Parameters& p)
 {
-    if (oversampler == nullptr || buffer.getNumChannels() == 0)
+    if (! prepared || buffer.getNumChannels() == 0)
         return;
 
     juce::ScopedNoDenormals noDenormals;
@@ -102,14 +102,10 @@ KELU_WIDE_VECTOR_CLONES void Engine::controlPass (const float* left, const float
 // work buffer, delayed by the oversampler's latency.
 void Engine::harmonicPass (int n)
 {
-    juce::dsp::AudioBlock<float> block (work);
-    auto chunk = block.getSubBlock (0, (size_t) n);
-    auto up = oversampler->processSamplesUp (juce::dsp::AudioBlock<const float> (chunk));
-
-    float* channels[2] = { up.getChannelPointer (0), up.getChannelPointer (1) };
-    harmonicLayer.process (channels, (int) up.getNumSamples(), frames.data(), focusWeight.data());
-
-    oversampler->processSamplesDown (chunk);
+    float* const chunk[2] = { work.getWritePointer (0), work.getWritePointer (1) };
+    const auto up = oversampler.processUp (chunk, n);
+    harmonicLayer.process (up.data(), n * Oversampler::factor, frames.data(), focusWeight.data());
+    oversampler.processDown (chunk, n);
 }
 
 // The chain pass. Each stage runs over the whole chunk before the next one starts, so a loop

@@ -1,0 +1,96 @@
+// kelu::HalfBandStage: the filters come from the framework's own half-band design.
+#include "HalfBandStage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace kelu
+{
+
+namespace
+{
+    // The design's non-zero taps of a half-band FIR of order 4T - 2: every even tap from the
+    // first up to the centre (the odd ones are zero), scaled, and the centre tap.
+    float halfBand (float transition, float stopbandDb, float scale, std::vector<float>& taps)
+    {
+        const auto fir = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transition, stopbandDb);
+        const auto* c = fir->getRawCoefficients();
+        const int half = (int) (fir->getFilterOrder() + 1) / 2; // the centre's index
+        taps.clear();
+        for (int k = 0; k < half; k += 2)
+            taps.push_back (scale * c[k]);
+        return scale * c[half];
+    }
+
+    constexpr int spare = 8; // samples the kernels may read after the new ones
+
+    void keepHistory (std::vector<float>& line, int history, int n) noexcept
+    {
+        std::memmove (line.data(), line.data() + n, (size_t) history * sizeof (float));
+    }
+} // namespace
+
+void HalfBandStage::prepare (const HalfBandDesign& d, int maxInput)
+{
+    upCentre = halfBand (d.transitionUp, d.stopbandUpDb, 2.0f, upTaps);
+    downCentre = halfBand (d.transitionDown, d.stopbandDownDb, 1.0f, downTaps);
+    const int upOrder = 4 * numUpTaps() - 2, downOrder = 4 * numDownTaps() - 2;
+    latencySamples = (float) (upOrder + downOrder) * 0.5f;
+
+    maxInput = std::max (1, maxInput);
+    for (int c = 0; c < 2; ++c)
+    {
+        upLine[(size_t) c].assign ((size_t) (upHistory() + maxInput + spare), 0.0f);
+        evenLine[(size_t) c].assign ((size_t) (evenHistory() + maxInput + spare), 0.0f);
+        oddLine[(size_t) c].assign ((size_t) (oddHistory() + maxInput + spare), 0.0f);
+    }
+}
+
+void HalfBandStage::reset() noexcept
+{
+    for (auto* lines : { &upLine, &evenLine, &oddLine })
+        for (auto& line : *lines)
+            std::fill (line.begin(), line.end(), 0.0f);
+}
+
+void HalfBandStage::up (int n, float* const* out, const halfband::Kernels& kernels) noexcept
+{
+    const halfband::UpArgs args { { upLine[0].data(), upLine[1].data() }, { out[0], out[1] },
+                                  upTaps.data(), numUpTaps(), upCentre, n };
+    kernels.up (args);
+    for (auto& line : upLine)
+        keepHistory (line, upHistory(), n);
+}
+
+void HalfBandStage::down (const float* const* in, int n, float* const* out, const halfband::Kernels& kernels) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        float* even = evenLine[(size_t) c].data() + evenHistory();
+        float* odd = oddLine[(size_t) c].data() + oddHistory();
+        const float* x = in[c];
+        for (int i = 0; i < n; ++i)
+        {
+            even[i] = x[2 * i];
+            odd[i] = x[2 * i + 1];
+        }
+    }
+
+    const halfband::DownArgs args { { evenLine[0].data(), evenLine[1].data() },
+                                    { oddLine[0].data(), oddLine[1].data() },
+                                    { out[0], out[1] },
+                                    downTaps.data(),
+                                    numDownTaps(),
+                                    downCentre,
+                                    n };
+    kernels.down (args);
+    for (int c = 0; c < 2; ++c)
+    {
+        keepHistory (evenLine[(size_t) c], evenHistory(), n);
+        keepHistory (oddLine[(size_t) c], oddHistory(), n);
+    }
+}
+
+} // namespace kelu
