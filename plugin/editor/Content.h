@@ -27,6 +27,10 @@ public:
     void parentHierarchyChanged() override; // lends the look to the window's corner resizer
 
     void refresh();
+    // After a refresh: repaints what would now be painted differently, and nothing else. The
+    // whole content when its background moved; otherwise only the readouts and meters whose
+    // values changed (the scope repaints itself in refresh when its data moved).
+    void repaintWhatMoved();
     void updatePageVisibility();
     void setTextScale (float scale);
     float getTextScale() const noexcept { return look.textScale; }
@@ -65,7 +69,22 @@ private:
     kelu::scene::Scene currentScene() const;
     void paintPageRow (juce::Graphics&, const kelu::scene::Scene&);
     void paintBottomRow (juce::Graphics&);
-    void drawMeter (juce::Graphics&, float x, float y, float level, float peak, const juce::String& label);
+    void drawMeter (juce::Graphics&, kelu::panel::MeterPlace, float level, float peak, const juce::String& label);
+    juce::String mixText() const;
+    juce::String outputText() const;
+    juce::String impactText() const;
+
+    // A part of the painting that changes while the window is open, as one tick shows it.
+    struct ShownPart
+    {
+        juce::Rectangle<float> area;
+        juce::String text;
+        std::array<float, 3> values {};
+        bool operator== (const ShownPart& o) const { return area == o.area && text == o.text && values == o.values; }
+    };
+    std::vector<ShownPart> shownParts() const;
+    std::vector<ShownPart> lastShownParts;
+    std::optional<kelu::scene::Scene> lastShownScene;
 
 public:
     static juce::String loudnessText (float value, const juce::String& unit);

@@ -75,7 +75,7 @@ juce::Colour ModuleScope::accentColour() const
     return s.accent();
 }
 
-void ModuleScope::tick()
+bool ModuleScope::tick()
 {
     const auto& v = processor.visualData;
     const float input = historyDb (v.inputPeak.load());
@@ -102,6 +102,33 @@ void ModuleScope::tick()
     for (size_t i = 0; i < smoothedBandGainDb.size(); ++i)
         if (const float gain = v.bandGainDb[i].load(); std::isfinite (gain)) // one bad value must not stay
             smoothedBandGainDb[i] += (gain - smoothedBandGainDb[i]) * 0.35f;
+
+    std::swap (drawnFrom, drawnBefore);
+    collectDrawnFrom (drawnFrom);
+    return drawnFrom != drawnBefore;
+}
+
+// Every input of the pictures: the group and animation time, the histories, every parameter
+// and every value of the visual data. A picture that reads something new must add it here.
+void ModuleScope::collectDrawnFrom (std::vector<double>& out) const
+{
+    out.clear();
+    out.push_back (group);
+    out.push_back (time);
+    for (const auto* history : { &inputHistoryDb, &envelopeHistory, &outputHistoryDb, &reductionHistoryDb })
+        out.insert (out.end(), history->begin(), history->end());
+    out.insert (out.end(), smoothedBandGainDb.begin(), smoothedBandGainDb.end());
+    for (const auto* parameter : processor.getParameters())
+        out.push_back (parameter->getValue());
+
+    const auto& v = processor.visualData;
+    for (const auto* value : { &v.compLevelDb, &v.compReductionDb, &v.inputPeak, &v.outputPeak, &v.lfoValue, &v.lfoPhase,
+                               &v.envelope, &v.transient, &v.focusWeight, &v.volumeModDb })
+        out.push_back (value->load());
+    for (const auto& [values, count] : { std::pair { v.bandLevelDb, 3 }, { v.bandGainDb, 3 }, { v.resCutDb, 5 }, { v.resFreqHz, 5 }, { v.scopeLeft, VisualData::ringSize }, { v.scopeRight, VisualData::ringSize } })
+        for (int i = 0; i < count; ++i)
+            out.push_back (values[i].load());
+    out.push_back (v.scopeWritePos.load (std::memory_order_acquire));
 }
 
 void ModuleScope::paint (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,7 +23,9 @@ public:
     ~ModuleScope() override;
 
     void paint (juce::Graphics&) override;
-    void tick();
+    // Takes the tick's values into the histories; returns whether anything the picture is drawn
+    // from differs from the last tick, so that a still picture is not painted again.
+    bool tick();
     juce::Colour accentColour() const;
 
     static const juce::StringArray& lfoRateNames();
@@ -45,6 +48,8 @@ public:
 
 private:
     void paintScope (juce::Graphics&);
+    void collectDrawnFrom (std::vector<double>&) const;
+    std::vector<double> drawnFrom, drawnBefore; // reused every tick
 
 public:
     // The frame within a scope's bounds, for a panel that draws it in its own background.

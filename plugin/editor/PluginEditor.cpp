@@ -169,7 +169,7 @@ void KeluAudioProcessorEditor::timerCallback()
 
     content->visualTime = visualTime;
     content->refresh();
-    content->repaint();
+    content->repaintWhatMoved();
 }
 
 void KeluAudioProcessorEditor::applyUiScale (const kelu::UiSettings& settings, bool persist)
