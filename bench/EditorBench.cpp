@@ -51,8 +51,8 @@ void setParameter (KeluAudioProcessor& processor, const char* id, float value)
 
 void editorTick (benchmark::State& state, Situation situation, float scale, int group) // group -1: the MAIN page
 {
-    KeluAudioProcessor::persistUiDefaults = false; // the user's settings file stays untouched
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory uiSettings; // the user's settings file stays untouched
+    KeluAudioProcessor processor (uiSettings);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     const bool playing = situation != Situation::still;

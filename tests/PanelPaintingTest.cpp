@@ -15,11 +15,6 @@ namespace scene = kelu::scene;
 class PanelPainting : public kelu::test::EditorFixture
 {
 protected:
-    void set (const char* id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
     juce::Image picture()
     {
         content().refresh();

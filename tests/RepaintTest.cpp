@@ -72,12 +72,9 @@ std::pair<int, int> difference (const juce::Image& a, const juce::Image& b)
 class Repaint : public ::testing::Test
 {
 protected:
-    void SetUp() override { KeluAudioProcessor::persistUiDefaults = false; }
-    void TearDown() override { KeluAudioProcessor::persistUiDefaults = true; }
-
     void open (const Page& page, float scale, bool motion)
     {
-        processor = std::make_unique<KeluAudioProcessor>();
+        processor = std::make_unique<KeluAudioProcessor> (settingsFile);
         processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         processor->prepareToPlay (sampleRate, blockSize);
         set ("motion", motion ? 1.0f : 0.0f);
@@ -138,6 +135,7 @@ protected:
     juce::MidiBuffer midi;
     int position = 0;
     double nowMs = 1000.0;
+    kelu::UiSettingsInMemory settingsFile;
     std::unique_ptr<KeluAudioProcessor> processor;
     std::unique_ptr<KeluAudioProcessorEditor> editor;
     std::unique_ptr<kelu::hosting::RepaintRecorder> window;

@@ -13,9 +13,6 @@ namespace
 class Scope : public ::testing::Test
 {
 protected:
-    void SetUp() override { KeluAudioProcessor::persistUiDefaults = false; }
-    void TearDown() override { KeluAudioProcessor::persistUiDefaults = true; }
-
     // The scope alone, at its size for a group of two card rows.
     juce::Image picture (int group, double time)
     {
@@ -33,7 +30,8 @@ protected:
         return true;
     }
 
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settingsFile;
+    KeluAudioProcessor processor { settingsFile };
     kelu::ModuleScope scope { processor };
 };
 

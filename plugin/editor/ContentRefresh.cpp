@@ -31,11 +31,12 @@ void KeluAudioProcessorEditor::Content::refresh()
     for (int i = 0; i < 3; ++i)
         paletteButtons[(size_t) i].setToggleState (i == palette, juce::dontSendNotification);
 
-    presetButton.setButtonText (processor.currentPresetName() + (processor.isPresetModified() ? " *" : ""));
-    undoButton.setEnabled (processor.canUndo());
-    redoButton.setEnabled (processor.canRedo());
+    const auto status = processor.getHeaderStatus();
+    presetButton.setButtonText (status.presetName + (status.presetModified ? " *" : ""));
+    undoButton.setEnabled (status.canUndo);
+    redoButton.setEnabled (status.canRedo);
 
-    const int slot = processor.getActiveSlot();
+    const int slot = status.activeSlot;
     slotAButton.setToggleState (slot == 0, juce::dontSendNotification);
     slotBButton.setToggleState (slot == 1, juce::dontSendNotification);
     copyButton.setButtonText (juce::String::fromUTF8 (slot == 0 ? "A\xe2\x86\x92"

@@ -163,7 +163,7 @@ void ModuleScope::paintScope (juce::Graphics& g)
         case 2: drawMultiband (g, plot, accent); break;
         case 3: drawClarity (g, plot, accent); break;
         case 4: drawStereo (g, plot, accent); break;
-        default: drawMod (g, plot, accent); break; // any other group, as the heading's clamp does not
+        default: drawMod (g, plot, accent); break; // group 5; also any group out of range, which the heading clamps
     }
 }
 
