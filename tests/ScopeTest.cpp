@@ -5,7 +5,6 @@
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "ScopeDrawing.h"
-#include "UiParameters.h"
 
 namespace
 {
@@ -68,7 +67,7 @@ TEST_F (Scope, HistoriesArePrimedThenShifted)
 
 TEST_F (Scope, DriveRangeFollowsTheCurvesBend)
 {
-    auto p = kelu::uiParameters (processor);
+    auto p = processor.parameters();
     p.drive = 0.0f; // a straight line: the search runs to its last steps and shows the whole range
     EXPECT_EQ (kelu::ModuleScope::transferRange (p), 1.0f);
     for (const float drive : { 35.0f, 80.0f, 100.0f })

@@ -63,7 +63,7 @@ private:
 
     void setupSlider (juce::Slider&, const kelu::panel::SliderSpec&);
     void setupButton (juce::Button&, const kelu::panel::ButtonSpec&);
-    void setWithGesture (const char* parameterId, float value);
+    void setWithGesture (kelu::param::Index, float value);
     void buildCards();
     void layoutLoudnessBar (const juce::Font& pillFont);
     kelu::scene::Scene currentScene() const;
@@ -93,7 +93,7 @@ public:
     std::optional<std::pair<juce::String, float>> reductionReadout() const;
 
 private:
-    float rawValue (const char* parameterId) const;
+    float rawValue (kelu::param::Index k) const;
     bool opensUndoStep (const juce::MouseEvent&) const;
     void globalFocusChanged (juce::Component* focused) override;
     void lendLookToCornerResizer (juce::LookAndFeel*);

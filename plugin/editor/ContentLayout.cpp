@@ -77,7 +77,7 @@ void KeluAudioProcessorEditor::Content::updatePageVisibility()
     for (size_t g = 0; g < groupComponents.size(); ++g)
         for (auto* card : groupComponents[g])
             card->setVisible (advanced && (int) g == detailsGroup);
-    safetyButton.setVisible (advanced && detailsGroup == 4); // the ceiling lives in the Stereo group
+    safetyButton.setVisible (advanced && detailsGroup == kelu::group::stereo); // the ceiling lives in the Stereo group
 
     mainTab.setToggleState (! advanced, juce::dontSendNotification);
     advancedTab.setToggleState (advanced, juce::dontSendNotification);

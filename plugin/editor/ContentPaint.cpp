@@ -20,9 +20,9 @@ float positive (float x) { return x > 0.0f && std::isfinite (x) ? x : 0.0f; }
 kelu::scene::Scene KeluAudioProcessorEditor::Content::currentScene() const
 {
     kelu::scene::Scene s;
-    s.palette = (int) rawValue ("palette");
-    s.character = (int) rawValue ("character");
-    s.warmth = rawValue ("bypass") > 0.5f ? 0.0f : warmthPosition();
+    s.palette = (int) rawValue (kelu::param::palette);
+    s.character = (int) rawValue (kelu::param::character);
+    s.warmth = rawValue (kelu::param::bypass) > 0.5f ? 0.0f : warmthPosition();
     s.time = visualTime;
     s.advanced = detailsShown;
     if (detailsShown)
@@ -80,12 +80,12 @@ void KeluAudioProcessorEditor::Content::paintPageRow (juce::Graphics& g, const k
         return;
     }
 
-    const bool bypassed = rawValue ("bypass") > 0.5f;
+    const bool bypassed = rawValue (kelu::param::bypass) > 0.5f;
     text (g, kelu::scene::statusWord (warmthPosition(), bypassed), kelu::panel::statusWord.area(), 9.0f,
           accent.withAlpha (bypassed ? 0.45f : 0.75f), J::centred, 0.16f);
     text (g, "TONE", kelu::panel::toneLabel.area(), 9.0f, muted, J::centred, 0.16f);
 
-    if (std::abs (rawValue ("lfoDepth")) > 1.0f || std::abs (rawValue ("envDepth")) > 1.0f)
+    if (std::abs (rawValue (kelu::param::lfoDepth)) > 1.0f || std::abs (rawValue (kelu::param::envDepth)) > 1.0f)
     {
         // The MOD badge breathes while a modulator moves the sound.
         const float pulse = 0.5f + 0.5f * std::sin (2.6f * (float) visualTime);

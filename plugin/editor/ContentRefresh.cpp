@@ -18,13 +18,13 @@ void KeluAudioProcessorEditor::Content::refresh()
     smooth (smoothedLoudnessDiff, meters.loudnessDeltaDb.load());
     smooth (smoothedGainMatch, meters.gainMatchDb.load());
 
-    safetyButton.setButtonText (rawValue ("safety") > 0.5f ? "SAFETY ON" : "SAFETY OFF");
+    safetyButton.setButtonText (rawValue (kelu::param::safety) > 0.5f ? "SAFETY ON" : "SAFETY OFF");
 
-    const int character = (int) rawValue ("character");
+    const int character = (int) rawValue (kelu::param::character);
     for (int i = 0; i < 3; ++i)
         characterButtons[(size_t) i].setToggleState (i == character, juce::dontSendNotification);
 
-    const int palette = (int) rawValue ("palette");
+    const int palette = (int) rawValue (kelu::param::palette);
     if (look.paletteIndex != palette)
         warmthSlider.repaint(); // the knob's colours follow the palette
     look.paletteIndex = palette;
@@ -72,9 +72,9 @@ std::vector<KeluAudioProcessorEditor::Content::ShownPart> KeluAudioProcessorEdit
     }
     else
     {
-        const bool bypassed = rawValue ("bypass") > 0.5f;
+        const bool bypassed = rawValue (kelu::param::bypass) > 0.5f;
         parts.push_back ({ kelu::panel::statusWord.area(), kelu::scene::statusWord (warmthPosition(), bypassed), { bypassed ? 1.0f : 0.0f } });
-        const bool modulated = std::abs (rawValue ("lfoDepth")) > 1.0f || std::abs (rawValue ("envDepth")) > 1.0f;
+        const bool modulated = std::abs (rawValue (kelu::param::lfoDepth)) > 1.0f || std::abs (rawValue (kelu::param::envDepth)) > 1.0f;
         parts.push_back ({ kelu::panel::modBadge.area(), {}, { modulated ? 1.0f : 0.0f, modulated ? std::sin (2.6f * (float) visualTime) : 0.0f } });
     }
     parts.push_back ({ kelu::panel::mixValue.area(), mixText() });

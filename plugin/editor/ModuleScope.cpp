@@ -21,12 +21,6 @@ namespace
         std::move (history.begin() + 1, history.end(), history.begin());
         history.back() = value;
     }
-
-    float raw (const KeluAudioProcessor& p, const char* id, float otherwise)
-    {
-        auto* value = p.apvts.getRawParameterValue (id);
-        return value != nullptr ? value->load() : otherwise;
-    }
 } // namespace
 
 ModuleScope::ModuleScope (KeluAudioProcessor& p) : processor (p)
@@ -37,22 +31,10 @@ ModuleScope::ModuleScope (KeluAudioProcessor& p) : processor (p)
 
 ModuleScope::~ModuleScope() = default;
 
-const juce::StringArray& ModuleScope::lfoRateNames()
+juce::String ModuleScope::itemName (param::Index choice, int index)
 {
-    static const juce::StringArray names { "1/32", "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars" };
-    return names;
-}
-
-const juce::StringArray& ModuleScope::lfoShapeNames()
-{
-    static const juce::StringArray names { "Sine", "Triangle", "Saw Up", "Saw Down", "Square", "Pump", "Random" };
-    return names;
-}
-
-const juce::StringArray& ModuleScope::targetNames()
-{
-    static const juce::StringArray names { "Kelu", "Drive", "Tone", "Comp", "Multiband", "De-Resonate", "Air", "Width", "Mix", "Volume" };
-    return names;
+    const auto items = juce::StringArray::fromTokens (parameterTable[(size_t) choice].choices, "|", "");
+    return items[juce::jlimit (0, items.size() - 1, index)];
 }
 
 juce::String ModuleScope::heading (int g)
@@ -68,10 +50,10 @@ juce::Colour ModuleScope::accentColour() const
 {
     // The panel's accent, from the same parameters.
     scene::Scene s;
-    s.palette = (int) raw (processor, "palette", 0.0f);
-    s.character = (int) raw (processor, "character", 0.0f);
-    const bool bypassed = raw (processor, "bypass", 0.0f) > 0.5f;
-    s.warmth = bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, raw (processor, "warmth", 0.0f) * 0.01f);
+    s.palette = (int) processor.rawValue (param::palette);
+    s.character = (int) processor.rawValue (param::character);
+    const bool bypassed = processor.rawValue (param::bypass) > 0.5f;
+    s.warmth = bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, processor.rawValue (param::warmth) * 0.01f);
     return s.accent();
 }
 
@@ -150,7 +132,7 @@ void ModuleScope::paintScope (juce::Graphics& g)
     const float inner = box.getWidth() - 32.0f;
     text (g, heading (group), { box.getX() + 16.0f, box.getY() + 5.0f, 0.6f * inner, 17.0f }, 8.5f, colours::muted,
           juce::Justification::centredLeft, 0.14f);
-    const auto warmth = juce::roundToInt (raw (processor, "warmth", 0.0f));
+    const auto warmth = juce::roundToInt (processor.rawValue (param::warmth));
     const auto accent = accentColour();
     text (g, "WARMTH  " + juce::String (warmth) + "%", { box.getX() + 16.0f + 0.6f * inner, box.getY() + 5.0f, 0.4f * inner, 17.0f },
           9.0f, accent.withAlpha (0.85f), juce::Justification::centredRight, 0.1f);

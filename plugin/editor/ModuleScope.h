@@ -28,9 +28,8 @@ public:
     bool tick();
     juce::Colour accentColour() const;
 
-    static const juce::StringArray& lfoRateNames();
-    static const juce::StringArray& lfoShapeNames();
-    static const juce::StringArray& targetNames();
+    // A choice's item as the parameter table names it, the index clamped to its items.
+    static juce::String itemName (param::Index choice, int index);
     static juce::String heading (int group);
 
     // The input range the Drive picture shows: up to where the curve bends (0.06 to 1).

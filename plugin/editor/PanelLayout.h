@@ -9,6 +9,10 @@
 namespace kelu::panel
 {
 
+// The layout space every editor position is given in, scaled to the window by one transform.
+inline constexpr int layoutWidth = 1040, layoutHeight = 760;
+inline juce::Rectangle<float> layoutArea() noexcept { return { (float) layoutWidth, (float) layoutHeight }; }
+
 struct Box
 {
     int x, y, w, h;

@@ -42,6 +42,8 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     kelu::Parameters parameters() const;
+    // One parameter's raw value (real units, item index, 0 or 1), named by its kelu::param index.
+    float rawValue (kelu::param::Index k) const noexcept { return rawValues[(size_t) k]->load (std::memory_order_relaxed); }
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
