@@ -130,7 +130,7 @@ private:
 
 public:
     float smoothedLoudnessDiff = 0.0f, smoothedGainMatch = 0.0f;
-    juce::Rectangle<float> impactArea { 480.0f, 691.0f, 220.0f, 20.0f };
+    juce::Rectangle<float> impactArea = kelu::panel::impact.area();
     float impactSize = 8.0f;
     double visualTime = 0.0;
     bool detailsShown = false;

@@ -74,7 +74,8 @@ inline constexpr ButtonSpec safety { "Safety", "safety", nullptr,
     "Sample-peak safety. Ceiling is applied after Output. This is not a true-peak limiter.", "safety", { 803, 638, 140, 27 } };
 inline constexpr ButtonSpec interfaceSettings { "Interface settings", "gear", nullptr,
     "Interface: window size, text size and the reverse size/text link.", nullptr, { 620, 34, 44, 38 } };
-// The two pills' places follow the text size: see Content::layoutLoudnessBar.
+// The loudness bar's two pills start at these boxes, at their narrowest: they grow with their
+// text, DELTA following GAIN MATCH (see Content::layoutLoudnessBar).
 inline constexpr ButtonSpec gainMatch { "Gain match", "pill", "GAIN MATCH",
     "Keeps output loudness equal to the input (ITU-R BS.1770 K-weighted), so you judge KELU by its sound, not by level.",
     "gainMatch", { 336, 687, 92, 26 } };
@@ -104,6 +105,10 @@ inline constexpr Box modBadge { 585, 613, 62, 21 };
 inline constexpr Box readoutLabel { 649, 642, 189, 22 };
 inline constexpr Box readoutValue { 850, 642, 95, 22 };
 inline constexpr Box mixValue { 254, 691, 45, 22 };
+// IMPACT, after the pills: `impact` is its place and size before the text scale moves it; it
+// stands 12 after DELTA and at least 40 after GAIN MATCH, and ends by x = 716.
+inline constexpr Box impact { 480, 691, 220, 20 };
+inline constexpr int pillGap = 8, impactAfterDelta = 12, impactAfterGainMatch = 40, loudnessBarEnd = 716;
 inline constexpr Box outputValue { 936, 691, 61, 22 };
 
 // A level meter drawn at (x, y), its bar's middle line: the label, the bar and the peak text.
