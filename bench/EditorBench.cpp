@@ -1,21 +1,26 @@
 // What one tick of the editor's 24 Hz timer costs on the message thread, on the MAIN page and
-// with each module group of the ADVANCED page, at two sizes.
+// with each module group of the ADVANCED page, at two sizes, in three situations:
+//   still:   no audio plays and tape motion is off (the editor open on a stopped session);
+//   playing: the demo mix plays between ticks and tape motion runs;
+//   full:    the demo mix plays and the whole window is painted on every tick (a resize, or an
+//            editor that cannot tell what moved): the ceiling of the other two.
 //
-// A tick is what the timer does (animation time, refresh, repaint) followed by the repaint
-// itself: the whole window painted at its pixel size into an opaque image, as the window's
-// peer paints it. The processor plays a demo mix between ticks (untimed), so the meters and
-// scopes have moving data. No window is opened: no display is needed. Besides the real and
-// CPU time per tick, "core_share_at_24Hz" is the CPU time per tick times 24, the share of one
-// core the editor takes while open.
+// A tick is the timer's own callback on a clock the benchmark advances by 1/24 s, followed by
+// the paint a window's peer would make: only the region the tick asked to repaint, painted at
+// the window's pixel size into an opaque image. The window is a RepaintRecorder, which collects
+// the repaints as a peer does and opens nothing on screen: no display is needed. Besides the
+// real and CPU time per tick, "core_share_at_24Hz" is the CPU time per tick times 24, the
+// share of one core the editor takes while open, and "painted" the share of the window's
+// pixels a tick painted on average.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "hosting/DemoMaterial.h"
+#include "hosting/RepaintRecorder.h"
 
 namespace
 {
@@ -24,6 +29,13 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double tickHz = 24.0;
 
+enum class Situation
+{
+    still,
+    playing,
+    full
+};
+
 double processCpuSeconds()
 {
     timespec t {};
@@ -31,20 +43,30 @@ double processCpuSeconds()
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
-void editorTick (benchmark::State& state, float scale, int group) // group -1: the MAIN page
+void setParameter (KeluAudioProcessor& processor, const char* id, float value)
 {
-    KeluAudioProcessor::persistUiDefaults = false; // the user's settings file stays untouched
-    KeluAudioProcessor processor;
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void editorTick (benchmark::State& state, Situation situation, float scale, int group) // group -1: the MAIN page
+{
+    kelu::UiSettingsInMemory uiSettings; // the user's settings file stays untouched
+    KeluAudioProcessor processor (uiSettings);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+    const bool playing = situation != Situation::still;
+    setParameter (processor, "motion", playing ? 1.0f : 0.0f);
+    setParameter (processor, "motionAmount", 100.0f);
 
-    KeluAudioProcessorEditor editor (processor, [] { return 0.0; });
+    double nowMs = 1000.0;
+    KeluAudioProcessorEditor editor (processor, [&nowMs] { return nowMs; });
     kelu::UiSettings settings;
     settings.scale = scale;
     editor.applyUiScale (settings, false);
     editor.showDetails (group >= 0);
     editor.setDetailsGroup (juce::jmax (group, 0));
-    auto& content = editor.getContent();
+    kelu::hosting::RepaintRecorder window (editor);
 
     // The audio a host plays between two ticks: 2000 samples, in whole blocks.
     const auto audio = kelu::hosting::demoMix (sampleRate, 4.0);
@@ -53,6 +75,8 @@ void editorTick (benchmark::State& state, float scale, int group) // group -1: t
     int position = 0;
     double blocksDue = 0.0;
     const auto playUntilNextTick = [&] {
+        if (! playing)
+            return;
         for (blocksDue += sampleRate / tickHz / blockSize; blocksDue >= 1.0; blocksDue -= 1.0)
         {
             if (position + blockSize > audio.getNumSamples())
@@ -64,13 +88,16 @@ void editorTick (benchmark::State& state, float scale, int group) // group -1: t
         }
     };
 
-    juce::Image window (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    juce::Image image (juce::Image::RGB, window.getWidth(), window.getHeight(), false);
+    double paintedPixels = 0.0;
     const auto tick = [&] {
-        content.visualTime += std::getenv ("KELU_BENCH_STILL") ? 0.0 : 1.0 / tickHz;
-        content.refresh();
-        content.repaint();
-        juce::Graphics g (window);
-        editor.paintEntireComponent (g, true);
+        nowMs += 1000.0 / tickHz;
+        editor.timerCallback();
+        if (situation == Situation::full)
+            editor.repaint();
+        for (const auto& r : window.pending())
+            paintedPixels += (double) r.getWidth() * r.getHeight();
+        window.paintPending (image);
     };
 
     // Two seconds first: the meters settle, the scopes fill, fonts and images are cached.
@@ -79,6 +106,7 @@ void editorTick (benchmark::State& state, float scale, int group) // group -1: t
         playUntilNextTick();
         tick();
     }
+    paintedPixels = 0.0;
 
     // The process's CPU time over the ticks alone, as the benchmark's own CPU time counts it.
     double tickCpuSeconds = 0.0;
@@ -92,7 +120,8 @@ void editorTick (benchmark::State& state, float scale, int group) // group -1: t
         tickCpuSeconds += processCpuSeconds() - start;
     }
     state.counters["core_share_at_24Hz"] = benchmark::Counter (tickCpuSeconds * tickHz, benchmark::Counter::kAvgIterations);
-    state.SetLabel (std::to_string (window.getWidth()) + "x" + std::to_string (window.getHeight()));
+    state.counters["painted"] = benchmark::Counter (paintedPixels / (image.getWidth() * image.getHeight()), benchmark::Counter::kAvgIterations);
+    state.SetLabel (std::to_string (image.getWidth()) + "x" + std::to_string (image.getHeight()));
 }
 
 } // namespace
@@ -104,13 +133,14 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    for (int group = -1; group < 6; ++group)
-        for (const float scale : { 1.0f, 1.5f })
-        {
-            const auto page = group < 0 ? std::string ("main") : "advanced/group:" + std::to_string (group);
-            const auto name = "EditorTick/" + page + (scale == 1.0f ? "/scale:1.0" : "/scale:1.5");
-            benchmark::RegisterBenchmark (name.c_str(), editorTick, scale, group)->Unit (benchmark::kMillisecond);
-        }
+    for (const auto& [situation, word] : { std::pair { Situation::still, "still" }, { Situation::playing, "playing" }, { Situation::full, "full" } })
+        for (int group = -1; group < 6; ++group)
+            for (const float scale : { 1.0f, 1.5f })
+            {
+                const auto page = group < 0 ? std::string ("main") : "advanced/group:" + std::to_string (group);
+                const auto name = std::string ("EditorTick/") + word + "/" + page + (scale == 1.0f ? "/scale:1.0" : "/scale:1.5");
+                benchmark::RegisterBenchmark (name.c_str(), editorTick, situation, scale, group)->Unit (benchmark::kMillisecond);
+            }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

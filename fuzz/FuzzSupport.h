@@ -15,7 +15,8 @@ namespace kelufuzz
 inline KeluAudioProcessor& processor()
 {
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    static auto* instance = new KeluAudioProcessor();
+    static auto* settings = new kelu::UiSettingsInMemory();
+    static auto* instance = new KeluAudioProcessor (*settings);
     juce::ignoreUnused (juce);
     return *instance;
 }
@@ -28,7 +29,6 @@ inline juce::File prepareEnvironment()
                           .getChildFile ("kelu-fuzz-home-" + juce::String (juce::Time::currentTimeMillis()));
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    KeluAudioProcessor::persistUiDefaults = false;
 
     const char* seeds = std::getenv ("KELU_FUZZ_SEEDS");
     return seeds != nullptr ? juce::File (seeds) : juce::File();

@@ -19,8 +19,8 @@ namespace
 
 TEST (EditorRealtime, AudioBlocksDoNotAllocateWhileTheEditorPaints)
 {
-    KeluAudioProcessor::persistUiDefaults = false;
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settingsFile;
+    KeluAudioProcessor processor (settingsFile);
     processor.prepareToPlay (48000.0, 256);
     double now = 0.0;
     auto host = kelu::test::makeHostWindow();
@@ -48,6 +48,19 @@ TEST (EditorRealtime, AudioBlocksDoNotAllocateWhileTheEditorPaints)
         }
         allocations = counter.count();
     });
+    // Joined on every way out, a failed assertion's return included: a thread still joinable at
+    // its destruction would end the whole test binary instead of reporting the failure.
+    struct Joiner
+    {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Joiner()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner { done, audio };
 
     auto& content = editor->getContent();
     const auto inRange = [] (const auto& history, float lo, float hi) {
@@ -75,7 +88,6 @@ TEST (EditorRealtime, AudioBlocksDoNotAllocateWhileTheEditorPaints)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (allocations.load(), 0u);
     editor.reset();
-    KeluAudioProcessor::persistUiDefaults = true;
 }
 
 } // namespace

@@ -14,9 +14,6 @@ namespace
 class EditorWindow : public ::testing::Test
 {
 protected:
-    void SetUp() override { KeluAudioProcessor::persistUiDefaults = false; }
-    void TearDown() override { KeluAudioProcessor::persistUiDefaults = true; }
-
     // An editor on a clock the test moves, shown inside a window the way a host embeds it.
     std::unique_ptr<KeluAudioProcessorEditor> open (float storedScale, bool onScreen = true)
     {
@@ -41,7 +38,8 @@ protected:
 
     float storedScale() const { return processor.getUiSettings().scale; }
 
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settingsFile;
+    KeluAudioProcessor processor { settingsFile };
     std::unique_ptr<juce::Component> hostWindow;
     double nowMs = 1000.0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Content.h"
+#include "InterfaceMenu.h"
 #include "PluginProcessor.h"
 #include "hosting/Vst3Host.h"
 #include "support/EditorHost.h"
@@ -57,7 +58,6 @@ class Menus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KeluAudioProcessor::persistUiDefaults = false;
         KeluAudioProcessor::userPresetFolder().deleteRecursively();
         processor.setUiSettings ({ 1.0f, 1.0f, true }, false);
         editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
@@ -67,7 +67,6 @@ protected:
     {
         editor.reset();
         KeluAudioProcessor::userPresetFolder().deleteRecursively();
-        KeluAudioProcessor::persistUiDefaults = true;
     }
 
     Content& content() { return editor->getContent(); }
@@ -78,7 +77,8 @@ protected:
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settingsFile;
+    KeluAudioProcessor processor { settingsFile };
     std::unique_ptr<KeluAudioProcessorEditor> editor;
 };
 
@@ -233,25 +233,26 @@ TEST_F (Menus, InterfaceMenuTicksAndResults)
         processor.setUiSettings (s, false);
     };
     processor.setUiSettings ({ 1.15f, 1.3f, false }, false);
+    using namespace kelu::interfacemenu;
     const auto items = itemsOf (content().interfaceMenu());
-    for (int id = 100; id <= 106; ++id)
-        EXPECT_EQ (find (items, id)->ticked, id == 104) << id;
-    for (int id = 200; id <= 204; ++id)
-        EXPECT_EQ (find (items, id)->ticked, id == 203) << id;
-    EXPECT_EQ (find (items, 100)->text, "65 %");
-    EXPECT_FALSE (find (items, 300)->ticked);
-    EXPECT_FALSE (find (items, 400)->ticked);
+    for (int i = 0; i < (int) sizes.size(); ++i)
+        EXPECT_EQ (find (items, sizeItem (i))->ticked, i == 4) << i; // 115 %
+    for (int i = 0; i < (int) textSizes.size(); ++i)
+        EXPECT_EQ (find (items, textSizeItem (i))->ticked, i == 3) << i; // 130 %
+    EXPECT_EQ (find (items, sizeItem (0))->text, "65 %");
+    EXPECT_FALSE (find (items, reverseLinkItem)->ticked);
+    EXPECT_FALSE (find (items, resetItem)->ticked);
 
     const struct
     {
         int id;
         kelu::UiSettings expected;
     } cases[] = {
-        { 100, { 0.65f, 1.3f, false } },
-        { 106, { 1.5f, 1.3f, false } },
-        { 200, { 1.5f, 0.9f, false } },
-        { 300, { 1.5f, 0.9f, true } },
-        { 400, { 0.85f, 1.0f, true } },
+        { sizeItem (0), { 0.65f, 1.3f, false } },
+        { sizeItem (6), { 1.5f, 1.3f, false } },
+        { textSizeItem (0), { 1.5f, 0.9f, false } },
+        { reverseLinkItem, { 1.5f, 0.9f, true } },
+        { resetItem, { 0.85f, 1.0f, true } },
     };
     for (const auto& c : cases)
     {

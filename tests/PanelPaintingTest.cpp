@@ -15,11 +15,6 @@ namespace scene = kelu::scene;
 class PanelPainting : public kelu::test::EditorFixture
 {
 protected:
-    void set (const char* id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
     juce::Image picture()
     {
         content().refresh();
@@ -86,15 +81,17 @@ TEST_F (PanelPainting, ReadoutsStayFiniteWhateverThePublishedValues)
     }
 }
 
-// IMPACT takes the room left of x = 716 and shrinks its text, never below half size.
+// IMPACT takes the room left before the loudness bar's end and shrinks its text, never below
+// half size.
 TEST_F (PanelPainting, ImpactKeepsItsRoom)
 {
     for (const float scale : { 0.8f, 1.0f, 1.3f, 1.7f, 3.0f, 6.0f })
     {
         content().setTextScale (scale);
         const auto area = content().impactArea;
-        EXPECT_LE (area.getRight(), 716.0f + 1e-3f) << scale;
-        EXPECT_GE (area.getX(), (float) content().deltaButton.getRight() + 11.0f) << scale; // the pill's place is rounded
+        EXPECT_LE (area.getRight(), (float) kelu::panel::loudnessBarEnd + 1e-3f) << scale;
+        // The pill's place is rounded: a unit of room may go to it.
+        EXPECT_GE (area.getX(), (float) (content().deltaButton.getRight() + kelu::panel::impactAfterDelta - 1)) << scale;
         EXPECT_GE (content().impactSize, 4.0f) << scale;
         EXPECT_LE (content().impactSize, 8.0f) << scale;
         if (scale <= 1.0f)

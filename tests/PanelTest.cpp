@@ -7,6 +7,7 @@
 
 #include "Content.h"
 #include "PluginProcessor.h"
+#include "support/EditorFixture.h"
 #include "support/EditorHost.h"
 
 namespace
@@ -14,30 +15,13 @@ namespace
 
 using Content = KeluAudioProcessorEditor::Content;
 
-class Panel : public ::testing::Test
+class Panel : public kelu::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        KeluAudioProcessor::persistUiDefaults = false;
-        processor.setUiSettings ({ 1.0f, 1.0f, false }, false);
-        editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
-        editor->stopTimer(); // the tests tick by hand
-    }
-
     void TearDown() override
     {
-        editor.reset();
+        EditorFixture::TearDown();
         hostWindow.reset();
-        KeluAudioProcessor::persistUiDefaults = true;
-    }
-
-    Content& content() { return editor->getContent(); }
-    float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-    void set (const char* id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
 
     // Puts the editor in a window on the display, for real mouse gestures.
@@ -75,8 +59,6 @@ protected:
 
     void click (juce::Component& target) { gesture (target, {}); }
 
-    KeluAudioProcessor processor;
-    std::unique_ptr<KeluAudioProcessorEditor> editor;
     std::unique_ptr<juce::Component> hostWindow;
     juce::int64 eventTime = 0;
 };

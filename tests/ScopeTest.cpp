@@ -5,7 +5,6 @@
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "ScopeDrawing.h"
-#include "UiParameters.h"
 
 namespace
 {
@@ -13,9 +12,6 @@ namespace
 class Scope : public ::testing::Test
 {
 protected:
-    void SetUp() override { KeluAudioProcessor::persistUiDefaults = false; }
-    void TearDown() override { KeluAudioProcessor::persistUiDefaults = true; }
-
     // The scope alone, at its size for a group of two card rows.
     juce::Image picture (int group, double time)
     {
@@ -33,7 +29,8 @@ protected:
         return true;
     }
 
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settingsFile;
+    KeluAudioProcessor processor { settingsFile };
     kelu::ModuleScope scope { processor };
 };
 
@@ -70,7 +67,7 @@ TEST_F (Scope, HistoriesArePrimedThenShifted)
 
 TEST_F (Scope, DriveRangeFollowsTheCurvesBend)
 {
-    auto p = kelu::uiParameters (processor);
+    auto p = processor.parameters();
     p.drive = 0.0f; // a straight line: the search runs to its last steps and shows the whole range
     EXPECT_EQ (kelu::ModuleScope::transferRange (p), 1.0f);
     for (const float drive : { 35.0f, 80.0f, 100.0f })

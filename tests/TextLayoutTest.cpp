@@ -159,12 +159,6 @@ std::vector<Case> cases()
 class TextLayout : public kelu::test::EditorFixture
 {
 protected:
-    void set (const char* id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-
     // The content painted once with every text and line recorded.
     Recording record()
     {

@@ -32,7 +32,8 @@ float readLikeAnEditor (const KeluAudioProcessor& processor)
 
 void runOneSession (int round, const juce::MemoryBlock& otherState)
 {
-    auto* processor = new KeluAudioProcessor();
+    static kelu::UiSettingsInMemory settingsFile;
+    auto* processor = new KeluAudioProcessor (settingsFile);
     processor->prepareToPlay (48000.0, 256);
     const auto signal = kelutest::noise (256, 0.7f, (uint32_t) round + 1u);
     std::atomic<bool> playing { true }, hostDone { false };
@@ -111,10 +112,10 @@ void runOneSession (int round, const juce::MemoryBlock& otherState)
 
 TEST (Threading, HostThreadsAudioAndMessageThreadTogether)
 {
-    KeluAudioProcessor::persistUiDefaults = false;
     juce::MemoryBlock otherState;
     {
-        KeluAudioProcessor other;
+        kelu::UiSettingsInMemory settingsFile;
+        KeluAudioProcessor other (settingsFile);
         other.applyPreset (41);
         other.switchAB();
         other.getStateInformation (otherState);
@@ -127,7 +128,6 @@ TEST (Threading, HostThreadsAudioAndMessageThreadTogether)
         if (HasFailure())
             break;
     }
-    KeluAudioProcessor::persistUiDefaults = true;
 }
 
 } // namespace

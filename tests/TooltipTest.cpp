@@ -18,8 +18,8 @@ void collectTips (juce::Component& c, juce::StringArray& tips)
 
 TEST (Tooltip, EveryTipFitsItsBoxAtEverySizeAndTextScale)
 {
-    KeluAudioProcessor::persistUiDefaults = false;
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settingsFile;
+    KeluAudioProcessor processor (settingsFile);
     for (const float size : { 0.65f, 1.0f, 1.5f })
         for (const float textScale : { 0.8f, 1.0f, 1.7f })
         {
@@ -63,7 +63,6 @@ TEST (Tooltip, EveryTipFitsItsBoxAtEverySizeAndTextScale)
                 EXPECT_EQ (outside, 0) << "size " << size << ", text scale " << textScale << ": \"" << tip << "\"";
             }
         }
-    KeluAudioProcessor::persistUiDefaults = true;
 }
 
 } // namespace

@@ -16,11 +16,7 @@ juce::File settingsFile()
 
 struct PersistGuard
 {
-    ~PersistGuard()
-    {
-        KeluAudioProcessor::persistUiDefaults = true;
-        settingsFile().deleteFile();
-    }
+    ~PersistGuard() { settingsFile().deleteFile(); }
 };
 
 TEST (UiSettings, Sanitising)
@@ -60,7 +56,7 @@ TEST (UiSettings, EffectiveTextScale)
             << c.settings.scale << " " << c.settings.textScale << " " << c.settings.reverseLink;
 }
 
-TEST (UiSettings, FileIsWrittenOnlyWhenAskedAndAllowed)
+TEST (UiSettings, FileIsWrittenOnlyWhenAskedAndOnlyTheOneHandedIn)
 {
     PersistGuard guard;
     settingsFile().deleteFile();
@@ -70,11 +66,12 @@ TEST (UiSettings, FileIsWrittenOnlyWhenAskedAndAllowed)
     EXPECT_FALSE (settingsFile().exists());
     EXPECT_EQ (processor.getUiSettings().scale, 1.2f);
 
-    KeluAudioProcessor::persistUiDefaults = false;
-    processor.setUiSettings ({ 1.3f, 1.1f, false }, true);
+    kelu::UiSettingsInMemory memory;
+    KeluAudioProcessor inMemory (memory);
+    inMemory.setUiSettings ({ 1.3f, 1.1f, false }, true);
     EXPECT_FALSE (settingsFile().exists());
+    EXPECT_EQ (memory.load().scale, 1.3f);
 
-    KeluAudioProcessor::persistUiDefaults = true;
     processor.setUiSettings ({ 7.0f, 1.1f, false }, true); // sanitised before it is stored
     EXPECT_TRUE (settingsFile().existsAsFile());
     EXPECT_EQ (processor.getUiSettings().scale, 1.5f);
@@ -93,8 +90,8 @@ TEST (UiSettings, ProcessorsShareTheFile)
     EXPECT_FLOAT_EQ (s.textScale, 1.25f);
     EXPECT_FALSE (s.reverseLink);
 
-    KeluAudioProcessor::persistUiDefaults = false;
-    KeluAudioProcessor third;
+    kelu::UiSettingsInMemory memory; // a tool's processor reads nothing of the user's file
+    KeluAudioProcessor third (memory);
     EXPECT_EQ (third.getUiSettings().scale, 0.85f);
     EXPECT_TRUE (third.getUiSettings().reverseLink);
 }
@@ -191,7 +188,7 @@ TEST (UiSettings, SavingWritesThePropertiesDocument)
     PersistGuard guard;
     settingsFile().getParentDirectory().createDirectory();
     settingsFile().replaceWithText (settingsDocument (100000, "1.2"));
-    kelu::UiSettingsStore::saveToFile ({ 1.1f, 1.25f, false });
+    kelu::UiSettingsFile::user().save ({ 1.1f, 1.25f, false });
 
     const auto xml = juce::parseXML (settingsFile());
     ASSERT_NE (xml, nullptr);

@@ -96,7 +96,6 @@ protected:
             GTEST_SKIP() << "a window manager runs on this display: the test would drive a real desktop; run under xvfb-run "
                             "or tests/support/with-window-manager.sh";
         kelu::test::ignoreXErrors();
-        KeluAudioProcessor::persistUiDefaults = false; // the reference processor's own
         plugin = load();
         ASSERT_NE (plugin, nullptr);
     }
@@ -197,7 +196,8 @@ protected:
 
     XInput input;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    KeluAudioProcessor reference; // what the same choices give in process
+    kelu::UiSettingsInMemory referenceSettings;
+    KeluAudioProcessor reference { referenceSettings }; // what the same choices give in process
 };
 
 TEST_F (Vst3UserSession, MenusDialogSlotsUndoAndStateAsAUserDrivesThem)

@@ -32,7 +32,7 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (
         setupButton (characterButtons[(size_t) i], panel::characters[(size_t) i]);
         characterButtons[(size_t) i].setClickingTogglesState (false);
         characterButtons[(size_t) i].onClick = [this, i] {
-            setWithGesture ("character", (float) i);
+            setWithGesture (kelu::param::character, (float) i);
             refresh();
         };
     }
@@ -50,7 +50,7 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p) : processor (
         setupButton (swatch, panel::palettes[(size_t) i]);
         swatch.getProperties().set ("paletteIndex", i);
         swatch.onClick = [this, i] {
-            setWithGesture ("palette", (float) i);
+            setWithGesture (kelu::param::palette, (float) i);
             refresh();
             repaint();
         };
@@ -209,21 +209,16 @@ void KeluAudioProcessorEditor::Content::globalFocusChanged (juce::Component* foc
         now->repaint();
 }
 
-void KeluAudioProcessorEditor::Content::setWithGesture (const char* parameterId, float value)
+void KeluAudioProcessorEditor::Content::setWithGesture (kelu::param::Index k, float value)
 {
-    if (auto* param = processor.apvts.getParameter (parameterId))
-    {
-        param->beginChangeGesture();
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-        param->endChangeGesture();
-    }
+    auto* param = processor.getParameters()[k];
+    const auto& range = dynamic_cast<juce::RangedAudioParameter&> (*param).getNormalisableRange();
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (range.convertTo0to1 (value));
+    param->endChangeGesture();
 }
 
-float KeluAudioProcessorEditor::Content::rawValue (const char* parameterId) const
-{
-    auto* value = processor.apvts.getRawParameterValue (parameterId);
-    return value != nullptr ? value->load() : 0.0f;
-}
+float KeluAudioProcessorEditor::Content::rawValue (kelu::param::Index k) const { return processor.rawValue (k); }
 
 bool KeluAudioProcessorEditor::Content::opensUndoStep (const juce::MouseEvent& event) const
 {

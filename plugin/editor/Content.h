@@ -27,6 +27,10 @@ public:
     void parentHierarchyChanged() override; // lends the look to the window's corner resizer
 
     void refresh();
+    // After a refresh: repaints what would now be painted differently, and nothing else. The
+    // whole content when its background moved; otherwise only the readouts and meters whose
+    // values changed (the scope repaints itself in refresh when its data moved).
+    void repaintWhatMoved();
     void updatePageVisibility();
     void setTextScale (float scale);
     float getTextScale() const noexcept { return look.textScale; }
@@ -59,13 +63,28 @@ private:
 
     void setupSlider (juce::Slider&, const kelu::panel::SliderSpec&);
     void setupButton (juce::Button&, const kelu::panel::ButtonSpec&);
-    void setWithGesture (const char* parameterId, float value);
+    void setWithGesture (kelu::param::Index, float value);
     void buildCards();
     void layoutLoudnessBar (const juce::Font& pillFont);
     kelu::scene::Scene currentScene() const;
     void paintPageRow (juce::Graphics&, const kelu::scene::Scene&);
     void paintBottomRow (juce::Graphics&);
-    void drawMeter (juce::Graphics&, float x, float y, float level, float peak, const juce::String& label);
+    void drawMeter (juce::Graphics&, kelu::panel::MeterPlace, float level, float peak, const juce::String& label);
+    juce::String mixText() const;
+    juce::String outputText() const;
+    juce::String impactText() const;
+
+    // A part of the painting that changes while the window is open, as one tick shows it.
+    struct ShownPart
+    {
+        juce::Rectangle<float> area;
+        juce::String text;
+        std::array<float, 3> values {};
+        bool operator== (const ShownPart& o) const { return area == o.area && text == o.text && values == o.values; }
+    };
+    std::vector<ShownPart> shownParts() const;
+    std::vector<ShownPart> lastShownParts;
+    std::optional<kelu::scene::Scene> lastShownScene;
 
 public:
     static juce::String loudnessText (float value, const juce::String& unit);
@@ -74,7 +93,7 @@ public:
     std::optional<std::pair<juce::String, float>> reductionReadout() const;
 
 private:
-    float rawValue (const char* parameterId) const;
+    float rawValue (kelu::param::Index k) const;
     bool opensUndoStep (const juce::MouseEvent&) const;
     void globalFocusChanged (juce::Component* focused) override;
     void lendLookToCornerResizer (juce::LookAndFeel*);
@@ -111,7 +130,7 @@ private:
 
 public:
     float smoothedLoudnessDiff = 0.0f, smoothedGainMatch = 0.0f;
-    juce::Rectangle<float> impactArea { 480.0f, 691.0f, 220.0f, 20.0f };
+    juce::Rectangle<float> impactArea = kelu::panel::impact.area();
     float impactSize = 8.0f;
     double visualTime = 0.0;
     bool detailsShown = false;

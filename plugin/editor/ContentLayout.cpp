@@ -48,19 +48,21 @@ void KeluAudioProcessorEditor::Content::resized()
 
 void KeluAudioProcessorEditor::Content::layoutLoudnessBar (const juce::Font& pillFont)
 {
-    // The pills grow with their text; the IMPACT readout takes the room left before x = 716
-    // and shrinks its text, down to half size, when a large text scale leaves too little.
-    const float gw = juce::jmax (pillFont.getStringWidthFloat ("GAIN MATCH") + 18.0f, 92.0f);
-    const float dw = juce::jmax (pillFont.getStringWidthFloat ("DELTA") + 18.0f, 68.0f);
-    gainMatchButton.setBounds (336, 687, (int) gw, 26);
-    const float dx = 336.0f + gw + 8.0f;
-    deltaButton.setBounds (juce::roundToInt (dx), 687, (int) dw, 26);
+    // The pills grow with their text; the IMPACT readout takes the room left before the bar's
+    // end and shrinks its text, down to half size, when a large text scale leaves too little.
+    const auto g = panel::gainMatch.bounds, d = panel::delta.bounds;
+    const float gw = juce::jmax (pillFont.getStringWidthFloat ("GAIN MATCH") + 18.0f, (float) g.w);
+    const float dw = juce::jmax (pillFont.getStringWidthFloat ("DELTA") + 18.0f, (float) d.w);
+    gainMatchButton.setBounds (g.x, g.y, (int) gw, g.h);
+    const float dx = (float) g.x + gw + (float) panel::pillGap;
+    deltaButton.setBounds (juce::roundToInt (dx), d.y, (int) dw, d.h);
 
     const auto impactFont = kelu::font (8.0f * look.textScale, false, 0.08f);
     const float pw = impactFont.getStringWidthFloat ("IMPACT +18.0 LU") + 4.0f;
-    const float left = juce::jmax (dx + dw + 12.0f, 336.0f + gw + 40.0f);
-    const float width = left + pw > 716.0f ? 716.0f - left : pw;
-    impactArea = { left, 691.0f, width, 20.0f };
+    const float left = juce::jmax (dx + dw + (float) panel::impactAfterDelta, (float) g.x + gw + (float) panel::impactAfterGainMatch);
+    const auto end = (float) panel::loudnessBarEnd;
+    const float width = left + pw > end ? end - left : pw;
+    impactArea = { left, (float) panel::impact.y, width, (float) panel::impact.h };
     impactSize = pw <= width ? 8.0f : 8.0f * juce::jmax ((width - 4.0f) / pw, 0.5f);
 }
 
@@ -77,7 +79,7 @@ void KeluAudioProcessorEditor::Content::updatePageVisibility()
     for (size_t g = 0; g < groupComponents.size(); ++g)
         for (auto* card : groupComponents[g])
             card->setVisible (advanced && (int) g == detailsGroup);
-    safetyButton.setVisible (advanced && detailsGroup == 4); // the ceiling lives in the Stereo group
+    safetyButton.setVisible (advanced && detailsGroup == kelu::group::stereo); // the ceiling lives in the Stereo group
 
     mainTab.setToggleState (! advanced, juce::dontSendNotification);
     advancedTab.setToggleState (advanced, juce::dontSendNotification);

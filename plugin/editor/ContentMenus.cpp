@@ -3,6 +3,7 @@
 // ignored when the content has gone meanwhile.
 #include "Content.h"
 
+#include "InterfaceMenu.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -195,40 +196,37 @@ void KeluAudioProcessorEditor::Content::handleSaveDialogResult (int result, cons
     repaint();
 }
 
-namespace
-{
-constexpr float interfaceSizes[] = { 0.65f, 0.75f, 0.85f, 1.0f, 1.15f, 1.3f, 1.5f };
-constexpr float textSizes[] = { 0.9f, 1.0f, 1.15f, 1.3f, 1.5f };
-} // namespace
-
 juce::PopupMenu KeluAudioProcessorEditor::Content::interfaceMenu() const
 {
     const auto current = processor.getUiSettings();
     const auto percent = [] (float v) { return juce::String (juce::roundToInt (v * 100.0f)) + " %"; };
     juce::PopupMenu sizeMenu, textMenu, menu;
-    for (int i = 0; i < 7; ++i)
-        sizeMenu.addItem (100 + i, percent (interfaceSizes[i]), true, std::abs (current.scale - interfaceSizes[i]) < 0.001f);
-    for (int i = 0; i < 5; ++i)
-        textMenu.addItem (200 + i, percent (textSizes[i]), true, std::abs (current.textScale - textSizes[i]) < 0.001f);
+    using namespace kelu::interfacemenu;
+    for (int i = 0; i < (int) sizes.size(); ++i)
+        sizeMenu.addItem (sizeItem (i), percent (sizes[(size_t) i]), true, std::abs (current.scale - sizes[(size_t) i]) < 0.001f);
+    for (int i = 0; i < (int) textSizes.size(); ++i)
+        textMenu.addItem (textSizeItem (i), percent (textSizes[(size_t) i]), true,
+                          std::abs (current.textScale - textSizes[(size_t) i]) < 0.001f);
     menu.setLookAndFeel (const_cast<kelu::KeluLook*> (&look));
     menu.addSubMenu ("Interface size", sizeMenu);
     menu.addSubMenu ("Text size", textMenu);
-    menu.addItem (300, "Reverse-link text to interface size", true, current.reverseLink);
+    menu.addItem (reverseLinkItem, "Reverse-link text to interface size", true, current.reverseLink);
     menu.addSeparator();
-    menu.addItem (400, "Reset interface");
+    menu.addItem (resetItem, "Reset interface");
     return menu;
 }
 
 void KeluAudioProcessorEditor::Content::handleInterfaceMenuResult (int result)
 {
+    using namespace kelu::interfacemenu;
     auto s = processor.getUiSettings(); // read again: the settings may have changed meanwhile
-    if (result >= 100 && result <= 106)
-        s.scale = interfaceSizes[result - 100];
-    else if (result >= 200 && result <= 204)
-        s.textScale = textSizes[result - 200];
-    else if (result == 300)
+    if (juce::isPositiveAndBelow (result - firstSizeItem, (int) sizes.size()))
+        s.scale = sizes[(size_t) (result - firstSizeItem)];
+    else if (juce::isPositiveAndBelow (result - firstTextSizeItem, (int) textSizes.size()))
+        s.textScale = textSizes[(size_t) (result - firstTextSizeItem)];
+    else if (result == reverseLinkItem)
         s.reverseLink = ! s.reverseLink;
-    else if (result == 400)
+    else if (result == resetItem)
         s = kelu::UiSettings {};
     else
         return; // dismissed

@@ -20,9 +20,9 @@ float positive (float x) { return x > 0.0f && std::isfinite (x) ? x : 0.0f; }
 kelu::scene::Scene KeluAudioProcessorEditor::Content::currentScene() const
 {
     kelu::scene::Scene s;
-    s.palette = (int) rawValue ("palette");
-    s.character = (int) rawValue ("character");
-    s.warmth = rawValue ("bypass") > 0.5f ? 0.0f : warmthPosition();
+    s.palette = (int) rawValue (kelu::param::palette);
+    s.character = (int) rawValue (kelu::param::character);
+    s.warmth = rawValue (kelu::param::bypass) > 0.5f ? 0.0f : warmthPosition();
     s.time = visualTime;
     s.advanced = detailsShown;
     if (detailsShown)
@@ -70,50 +70,45 @@ void KeluAudioProcessorEditor::Content::paintPageRow (juce::Graphics& g, const k
     const auto accent = scene.accent();
     if (detailsShown)
     {
-        text (g, "Click a value to type   /   Shift-drag for fine control", { 70.0f, 642.0f, 525.0f, 22.0f }, 9.5f,
+        text (g, "Click a value to type   /   Shift-drag for fine control", kelu::panel::cardHint.area(), 9.5f,
               muted.withAlpha (0.8f), J::centredLeft);
         if (const auto readout = reductionReadout())
         {
-            text (g, readout->first, { 649.0f, 642.0f, 189.0f, 22.0f }, 8.0f, muted, J::centredRight, 0.06f);
-            text (g, kelu::scene::reductionText (readout->second), { 850.0f, 642.0f, 95.0f, 22.0f }, 11.0f, paper, J::centredRight);
+            text (g, readout->first, kelu::panel::readoutLabel.area(), 8.0f, muted, J::centredRight, 0.06f);
+            text (g, kelu::scene::reductionText (readout->second), kelu::panel::readoutValue.area(), 11.0f, paper, J::centredRight);
         }
         return;
     }
 
-    const bool bypassed = rawValue ("bypass") > 0.5f;
-    text (g, kelu::scene::statusWord (warmthPosition(), bypassed), { 385.0f, 531.0f, 270.0f, 17.0f }, 9.0f,
+    const bool bypassed = rawValue (kelu::param::bypass) > 0.5f;
+    text (g, kelu::scene::statusWord (warmthPosition(), bypassed), kelu::panel::statusWord.area(), 9.0f,
           accent.withAlpha (bypassed ? 0.45f : 0.75f), J::centred, 0.16f);
-    text (g, "TONE", { 477.0f, 613.0f, 86.0f, 21.0f }, 9.0f, muted, J::centred, 0.16f);
+    text (g, "TONE", kelu::panel::toneLabel.area(), 9.0f, muted, J::centred, 0.16f);
 
-    if (std::abs (rawValue ("lfoDepth")) > 1.0f || std::abs (rawValue ("envDepth")) > 1.0f)
+    if (std::abs (rawValue (kelu::param::lfoDepth)) > 1.0f || std::abs (rawValue (kelu::param::envDepth)) > 1.0f)
     {
         // The MOD badge breathes while a modulator moves the sound.
         const float pulse = 0.5f + 0.5f * std::sin (2.6f * (float) visualTime);
         g.setColour (accent.withAlpha (0.1f + 0.16f * pulse));
-        g.fillRoundedRectangle ({ 585.0f, 613.0f, 62.0f, 21.0f }, 10.5f);
+        const auto badge = kelu::panel::modBadge.area();
+        g.fillRoundedRectangle (badge, 10.5f);
         g.setColour (accent.withAlpha (0.55f));
-        g.drawRoundedRectangle ({ 585.5f, 613.5f, 61.0f, 20.0f }, 10.0f, 0.7f);
-        text (g, "MOD", { 585.0f, 613.0f, 62.0f, 21.0f }, 8.0f, accent.withAlpha (0.85f), J::centred, 0.12f, true);
+        g.drawRoundedRectangle (badge.reduced (0.5f), 10.0f, 0.7f);
+        text (g, "MOD", badge, 8.0f, accent.withAlpha (0.85f), J::centred, 0.12f, true);
     }
-    text (g, "DARK", { 299.0f, 642.0f, 39.0f, 18.0f }, 8.0f, muted.withAlpha (0.7f), J::centredRight, 0.06f);
-    text (g, "AIR", { 705.0f, 642.0f, 39.0f, 18.0f }, 8.0f, muted.withAlpha (0.7f), J::centredLeft, 0.06f);
+    text (g, "DARK", kelu::panel::darkLabel.area(), 8.0f, muted.withAlpha (0.7f), J::centredRight, 0.06f);
+    text (g, "AIR", kelu::panel::airLabel.area(), 8.0f, muted.withAlpha (0.7f), J::centredLeft, 0.06f);
 }
 
 void KeluAudioProcessorEditor::Content::paintBottomRow (juce::Graphics& g)
 {
-    text (g, juce::String ((int) mixSlider.getValue()) + "%", { 254.0f, 691.0f, 45.0f, 22.0f }, 10.0f, paper.withAlpha (0.8f),
-          J::centredLeft);
-    double out = outputSlider.getValue();
-    if (std::abs (out) < 0.05)
-        out = 0.0;
-    text (g, (out > 0.01 ? "+" : "") + juce::String (out, 1) + " dB", { 936.0f, 691.0f, 61.0f, 22.0f }, 10.0f,
-          paper.withAlpha (0.8f), J::centredLeft);
+    text (g, mixText(), kelu::panel::mixValue.area(), 10.0f, paper.withAlpha (0.8f), J::centredLeft);
+    text (g, outputText(), kelu::panel::outputValue.area(), 10.0f, paper.withAlpha (0.8f), J::centredLeft);
 
-    text (g, "IMPACT " + loudnessText (smoothedLoudnessDiff, "LU"), impactArea, impactSize, muted.withAlpha (0.75f),
-          J::centredLeft, 0.08f);
+    text (g, impactText(), impactArea, impactSize, muted.withAlpha (0.75f), J::centredLeft, 0.08f);
 
-    drawMeter (g, 65.0f, 735.0f, processor.meterValues.inputPeak.load(), meterHold[0], "IN");
-    drawMeter (g, 805.0f, 735.0f, processor.meterValues.outputPeak.load(), meterHold[1], "OUT");
+    drawMeter (g, kelu::panel::inputMeter, processor.meterValues.inputPeak.load(), meterHold[0], "IN");
+    drawMeter (g, kelu::panel::outputMeter, processor.meterValues.outputPeak.load(), meterHold[1], "OUT");
 }
 
 juce::String KeluAudioProcessorEditor::Content::loudnessText (float value, const juce::String& unit)
@@ -121,11 +116,26 @@ juce::String KeluAudioProcessorEditor::Content::loudnessText (float value, const
     return kelu::scene::loudnessText (value, unit);
 }
 
-void KeluAudioProcessorEditor::Content::drawMeter (juce::Graphics& g, float x, float y, float level, float peak, const juce::String& label)
+juce::String KeluAudioProcessorEditor::Content::mixText() const { return juce::String ((int) mixSlider.getValue()) + "%"; }
+
+juce::String KeluAudioProcessorEditor::Content::outputText() const
 {
-    constexpr float length = 118.0f;
-    const float bx = x + 28.0f;
-    text (g, label, { x, y - 5.0f, 26.0f, 12.0f }, 7.5f, muted.withAlpha (0.6f), J::centredLeft);
+    double out = outputSlider.getValue();
+    if (std::abs (out) < 0.05)
+        out = 0.0;
+    return (out > 0.01 ? "+" : "") + juce::String (out, 1) + " dB";
+}
+
+juce::String KeluAudioProcessorEditor::Content::impactText() const { return "IMPACT " + loudnessText (smoothedLoudnessDiff, "LU"); }
+
+void KeluAudioProcessorEditor::Content::drawMeter (juce::Graphics& g, kelu::panel::MeterPlace place, float level, float peak,
+                                                   const juce::String& label)
+{
+    using M = kelu::panel::MeterPlace;
+    constexpr float length = (float) M::barLength;
+    const float x = (float) place.x, y = (float) place.y;
+    const float bx = x + (float) M::barOffset;
+    text (g, label, { x, y - 5.0f, (float) M::labelWidth, 12.0f }, 7.5f, muted.withAlpha (0.6f), J::centredLeft);
     g.setColour (paper.withAlpha (0.06f));
     g.fillRoundedRectangle ({ bx, y - 1.5f, length, 4.0f }, 2.0f);
 
@@ -142,5 +152,6 @@ void KeluAudioProcessorEditor::Content::drawMeter (juce::Graphics& g, float x, f
         g.setColour (peak >= 0.89f ? kelu::colours::amber.withAlpha (0.8f) : paper.withAlpha (0.8f));
         g.fillRect (juce::Rectangle<float> (bx + length * n - 1.0f, y - 2.5f, 1.5f, 6.0f));
     }
-    text (g, kelu::scene::peakText (peak), { bx + 122.0f, y - 5.0f, 34.0f, 12.0f }, 7.0f, muted.withAlpha (0.7f), J::centredRight);
+    text (g, kelu::scene::peakText (peak), { bx + (float) M::peakOffset, y - 5.0f, (float) M::peakWidth, 12.0f }, 7.0f,
+          muted.withAlpha (0.7f), J::centredRight);
 }

@@ -18,24 +18,25 @@ void KeluAudioProcessorEditor::Content::refresh()
     smooth (smoothedLoudnessDiff, meters.loudnessDeltaDb.load());
     smooth (smoothedGainMatch, meters.gainMatchDb.load());
 
-    safetyButton.setButtonText (rawValue ("safety") > 0.5f ? "SAFETY ON" : "SAFETY OFF");
+    safetyButton.setButtonText (rawValue (kelu::param::safety) > 0.5f ? "SAFETY ON" : "SAFETY OFF");
 
-    const int character = (int) rawValue ("character");
+    const int character = (int) rawValue (kelu::param::character);
     for (int i = 0; i < 3; ++i)
         characterButtons[(size_t) i].setToggleState (i == character, juce::dontSendNotification);
 
-    const int palette = (int) rawValue ("palette");
+    const int palette = (int) rawValue (kelu::param::palette);
     if (look.paletteIndex != palette)
         warmthSlider.repaint(); // the knob's colours follow the palette
     look.paletteIndex = palette;
     for (int i = 0; i < 3; ++i)
         paletteButtons[(size_t) i].setToggleState (i == palette, juce::dontSendNotification);
 
-    presetButton.setButtonText (processor.currentPresetName() + (processor.isPresetModified() ? " *" : ""));
-    undoButton.setEnabled (processor.canUndo());
-    redoButton.setEnabled (processor.canRedo());
+    const auto status = processor.getHeaderStatus();
+    presetButton.setButtonText (status.presetName + (status.presetModified ? " *" : ""));
+    undoButton.setEnabled (status.canUndo);
+    redoButton.setEnabled (status.canRedo);
 
-    const int slot = processor.getActiveSlot();
+    const int slot = status.activeSlot;
     slotAButton.setToggleState (slot == 0, juce::dontSendNotification);
     slotBButton.setToggleState (slot == 1, juce::dontSendNotification);
     copyButton.setButtonText (juce::String::fromUTF8 (slot == 0 ? "A\xe2\x86\x92"
@@ -53,7 +54,57 @@ void KeluAudioProcessorEditor::Content::refresh()
     if (detailsShown)
     {
         scope->time = visualTime;
-        scope->tick();
-        scope->repaint();
+        if (scope->tick())
+            scope->repaint();
     }
+}
+
+std::vector<KeluAudioProcessorEditor::Content::ShownPart> KeluAudioProcessorEditor::Content::shownParts() const
+{
+    // What each part's painting reads, in the terms it is painted in: where the paint rounds a
+    // value into a text or a pixel position, that text or position is the part's key.
+    std::vector<ShownPart> parts;
+    if (detailsShown)
+    {
+        if (const auto readout = reductionReadout())
+            parts.push_back ({ kelu::panel::readoutLabel.area().getUnion (kelu::panel::readoutValue.area()),
+                               readout->first + "|" + kelu::scene::reductionText (readout->second) });
+    }
+    else
+    {
+        const bool bypassed = rawValue (kelu::param::bypass) > 0.5f;
+        parts.push_back ({ kelu::panel::statusWord.area(), kelu::scene::statusWord (warmthPosition(), bypassed), { bypassed ? 1.0f : 0.0f } });
+        const bool modulated = std::abs (rawValue (kelu::param::lfoDepth)) > 1.0f || std::abs (rawValue (kelu::param::envDepth)) > 1.0f;
+        parts.push_back ({ kelu::panel::modBadge.area(), {}, { modulated ? 1.0f : 0.0f, modulated ? std::sin (2.6f * (float) visualTime) : 0.0f } });
+    }
+    parts.push_back ({ kelu::panel::mixValue.area(), mixText() });
+    parts.push_back ({ kelu::panel::outputValue.area(), outputText() });
+    parts.push_back ({ impactArea, impactText(), { impactSize } });
+    const auto& meters = processor.meterValues;
+    for (const auto& [place, level, held] : { std::tuple { kelu::panel::inputMeter, meters.inputPeak.load(), meterHold[0] },
+                                              { kelu::panel::outputMeter, meters.outputPeak.load(), meterHold[1] } })
+        parts.push_back ({ place.box().area(), kelu::scene::peakText (held), { kelu::scene::meterPosition (level), kelu::scene::meterPosition (held), held >= 0.89f ? 1.0f : 0.0f } });
+    return parts;
+}
+
+void KeluAudioProcessorEditor::Content::repaintWhatMoved()
+{
+    auto scene = currentScene();
+    scene.time = kelu::PanelBackground::steppedTime (scene.time);
+    auto parts = shownParts();
+    if (! lastShownScene || ! (*lastShownScene == scene) || parts.size() != lastShownParts.size())
+        repaint();
+    else
+    {
+        // Text and antialiased edges reach a little beyond their boxes.
+        const auto around = [] (juce::Rectangle<float> area) { return area.expanded (2.0f).getSmallestIntegerContainer(); };
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (! (parts[i] == lastShownParts[i]))
+            {
+                repaint (around (lastShownParts[i].area));
+                repaint (around (parts[i].area));
+            }
+    }
+    lastShownScene = scene;
+    lastShownParts = std::move (parts);
 }

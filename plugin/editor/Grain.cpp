@@ -2,12 +2,15 @@
 // alpha 28.
 #include "Grain.h"
 
+#include "PanelLayout.h"
+
 namespace kelu
 {
 
 juce::Image makeGrain()
 {
-    constexpr int width = 2080, height = 1520; // twice the 1040 x 760 layout, for sharp grain at large sizes
+    // Twice the layout, for sharp grain at large sizes.
+    constexpr int width = 2 * panel::layoutWidth, height = 2 * panel::layoutHeight;
     juce::Image grain (juce::Image::ARGB, width, height, true);
     juce::Random random (0x4B454C55); // "KELU" read as a big-endian integer
     juce::Image::BitmapData pixels (grain, juce::Image::BitmapData::writeOnly);

@@ -21,12 +21,6 @@ namespace
         std::move (history.begin() + 1, history.end(), history.begin());
         history.back() = value;
     }
-
-    float raw (const KeluAudioProcessor& p, const char* id, float otherwise)
-    {
-        auto* value = p.apvts.getRawParameterValue (id);
-        return value != nullptr ? value->load() : otherwise;
-    }
 } // namespace
 
 ModuleScope::ModuleScope (KeluAudioProcessor& p) : processor (p)
@@ -37,22 +31,10 @@ ModuleScope::ModuleScope (KeluAudioProcessor& p) : processor (p)
 
 ModuleScope::~ModuleScope() = default;
 
-const juce::StringArray& ModuleScope::lfoRateNames()
+juce::String ModuleScope::itemName (param::Index choice, int index)
 {
-    static const juce::StringArray names { "1/32", "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars" };
-    return names;
-}
-
-const juce::StringArray& ModuleScope::lfoShapeNames()
-{
-    static const juce::StringArray names { "Sine", "Triangle", "Saw Up", "Saw Down", "Square", "Pump", "Random" };
-    return names;
-}
-
-const juce::StringArray& ModuleScope::targetNames()
-{
-    static const juce::StringArray names { "Kelu", "Drive", "Tone", "Comp", "Multiband", "De-Resonate", "Air", "Width", "Mix", "Volume" };
-    return names;
+    const auto items = juce::StringArray::fromTokens (parameterTable[(size_t) choice].choices, "|", "");
+    return items[juce::jlimit (0, items.size() - 1, index)];
 }
 
 juce::String ModuleScope::heading (int g)
@@ -68,14 +50,14 @@ juce::Colour ModuleScope::accentColour() const
 {
     // The panel's accent, from the same parameters.
     scene::Scene s;
-    s.palette = (int) raw (processor, "palette", 0.0f);
-    s.character = (int) raw (processor, "character", 0.0f);
-    const bool bypassed = raw (processor, "bypass", 0.0f) > 0.5f;
-    s.warmth = bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, raw (processor, "warmth", 0.0f) * 0.01f);
+    s.palette = (int) processor.rawValue (param::palette);
+    s.character = (int) processor.rawValue (param::character);
+    const bool bypassed = processor.rawValue (param::bypass) > 0.5f;
+    s.warmth = bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, processor.rawValue (param::warmth) * 0.01f);
     return s.accent();
 }
 
-void ModuleScope::tick()
+bool ModuleScope::tick()
 {
     const auto& v = processor.visualData;
     const float input = historyDb (v.inputPeak.load());
@@ -102,6 +84,33 @@ void ModuleScope::tick()
     for (size_t i = 0; i < smoothedBandGainDb.size(); ++i)
         if (const float gain = v.bandGainDb[i].load(); std::isfinite (gain)) // one bad value must not stay
             smoothedBandGainDb[i] += (gain - smoothedBandGainDb[i]) * 0.35f;
+
+    std::swap (drawnFrom, drawnBefore);
+    collectDrawnFrom (drawnFrom);
+    return drawnFrom != drawnBefore;
+}
+
+// Every input of the pictures: the group and animation time, the histories, every parameter
+// and every value of the visual data. A picture that reads something new must add it here.
+void ModuleScope::collectDrawnFrom (std::vector<double>& out) const
+{
+    out.clear();
+    out.push_back (group);
+    out.push_back (time);
+    for (const auto* history : { &inputHistoryDb, &envelopeHistory, &outputHistoryDb, &reductionHistoryDb })
+        out.insert (out.end(), history->begin(), history->end());
+    out.insert (out.end(), smoothedBandGainDb.begin(), smoothedBandGainDb.end());
+    for (const auto* parameter : processor.getParameters())
+        out.push_back (parameter->getValue());
+
+    const auto& v = processor.visualData;
+    for (const auto* value : { &v.compLevelDb, &v.compReductionDb, &v.inputPeak, &v.outputPeak, &v.lfoValue, &v.lfoPhase,
+                               &v.envelope, &v.transient, &v.focusWeight, &v.volumeModDb })
+        out.push_back (value->load());
+    for (const auto& [values, count] : { std::pair { v.bandLevelDb, 3 }, { v.bandGainDb, 3 }, { v.resCutDb, 5 }, { v.resFreqHz, 5 }, { v.scopeLeft, VisualData::ringSize }, { v.scopeRight, VisualData::ringSize } })
+        for (int i = 0; i < count; ++i)
+            out.push_back (values[i].load());
+    out.push_back (v.scopeWritePos.load (std::memory_order_acquire));
 }
 
 void ModuleScope::paint (juce::Graphics& g)
@@ -123,7 +132,7 @@ void ModuleScope::paintScope (juce::Graphics& g)
     const float inner = box.getWidth() - 32.0f;
     text (g, heading (group), { box.getX() + 16.0f, box.getY() + 5.0f, 0.6f * inner, 17.0f }, 8.5f, colours::muted,
           juce::Justification::centredLeft, 0.14f);
-    const auto warmth = juce::roundToInt (raw (processor, "warmth", 0.0f));
+    const auto warmth = juce::roundToInt (processor.rawValue (param::warmth));
     const auto accent = accentColour();
     text (g, "WARMTH  " + juce::String (warmth) + "%", { box.getX() + 16.0f + 0.6f * inner, box.getY() + 5.0f, 0.4f * inner, 17.0f },
           9.0f, accent.withAlpha (0.85f), juce::Justification::centredRight, 0.1f);
@@ -136,7 +145,7 @@ void ModuleScope::paintScope (juce::Graphics& g)
         case 2: drawMultiband (g, plot, accent); break;
         case 3: drawClarity (g, plot, accent); break;
         case 4: drawStereo (g, plot, accent); break;
-        default: drawMod (g, plot, accent); break; // any other group, as the heading's clamp does not
+        default: drawMod (g, plot, accent); break; // group 5; also any group out of range, which the heading clamps
     }
 }
 

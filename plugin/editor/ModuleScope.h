@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,12 +23,13 @@ public:
     ~ModuleScope() override;
 
     void paint (juce::Graphics&) override;
-    void tick();
+    // Takes the tick's values into the histories; returns whether anything the picture is drawn
+    // from differs from the last tick, so that a still picture is not painted again.
+    bool tick();
     juce::Colour accentColour() const;
 
-    static const juce::StringArray& lfoRateNames();
-    static const juce::StringArray& lfoShapeNames();
-    static const juce::StringArray& targetNames();
+    // A choice's item as the parameter table names it, the index clamped to its items.
+    static juce::String itemName (param::Index choice, int index);
     static juce::String heading (int group);
 
     // The input range the Drive picture shows: up to where the curve bends (0.06 to 1).
@@ -45,6 +47,8 @@ public:
 
 private:
     void paintScope (juce::Graphics&);
+    void collectDrawnFrom (std::vector<double>&) const;
+    std::vector<double> drawnFrom, drawnBefore; // reused every tick
 
 public:
     // The frame within a scope's bounds, for a panel that draws it in its own background.

@@ -7,6 +7,7 @@
 #include "ControlImage.h"
 #include "Look.h"
 #include "ModuleScope.h"
+#include "PanelLayout.h"
 
 namespace kelu
 {
@@ -68,7 +69,7 @@ void PanelBackground::drawBase (const scene::Scene& s, const juce::Image& grain)
     // The grain lies under the moving lights here rather than over them: at 0.7 % alpha the
     // difference is below one level of a pixel, and the grain need not be blended again with
     // every step of the animation.
-    base = pixelImage (juce::Image::RGB, { 1040.0f, 760.0f }, pixelScale);
+    base = pixelImage (juce::Image::RGB, panel::layoutArea(), pixelScale);
     juce::Graphics g (base);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
     scene::paintBase (g, s);

@@ -9,10 +9,15 @@
 namespace kelu::panel
 {
 
+// The layout space every editor position is given in, scaled to the window by one transform.
+inline constexpr int layoutWidth = 1040, layoutHeight = 760;
+inline juce::Rectangle<float> layoutArea() noexcept { return { (float) layoutWidth, (float) layoutHeight }; }
+
 struct Box
 {
     int x, y, w, h;
     juce::Rectangle<int> rect() const noexcept { return { x, y, w, h }; }
+    juce::Rectangle<float> area() const noexcept { return rect().toFloat(); }
 };
 
 struct SliderSpec
@@ -69,7 +74,8 @@ inline constexpr ButtonSpec safety { "Safety", "safety", nullptr,
     "Sample-peak safety. Ceiling is applied after Output. This is not a true-peak limiter.", "safety", { 803, 638, 140, 27 } };
 inline constexpr ButtonSpec interfaceSettings { "Interface settings", "gear", nullptr,
     "Interface: window size, text size and the reverse size/text link.", nullptr, { 620, 34, 44, 38 } };
-// The two pills' places follow the text size: see Content::layoutLoudnessBar.
+// The loudness bar's two pills start at these boxes, at their narrowest: they grow with their
+// text, DELTA following GAIN MATCH (see Content::layoutLoudnessBar).
 inline constexpr ButtonSpec gainMatch { "Gain match", "pill", "GAIN MATCH",
     "Keeps output loudness equal to the input (ITU-R BS.1770 K-weighted), so you judge KELU by its sound, not by level.",
     "gainMatch", { 336, 687, 92, 26 } };
@@ -87,6 +93,33 @@ inline constexpr ButtonSpec vary { "Vary", "pill", "VARY",
     "VARY: a musical variation of the current sound. Modules that are off stay off. Undo to step back.", nullptr,
     { 544, 38, 66, 28 } };
 // clang-format on
+
+// What the content paints itself that changes while the window is open: the row under the
+// knob, the advanced page's row under the cards, and the bottom row's readouts and meters.
+inline constexpr Box statusWord { 385, 531, 270, 17 };
+inline constexpr Box toneLabel { 477, 613, 86, 21 };
+inline constexpr Box darkLabel { 299, 642, 39, 18 };
+inline constexpr Box airLabel { 705, 642, 39, 18 };
+inline constexpr Box cardHint { 70, 642, 525, 22 };
+inline constexpr Box modBadge { 585, 613, 62, 21 };
+inline constexpr Box readoutLabel { 649, 642, 189, 22 };
+inline constexpr Box readoutValue { 850, 642, 95, 22 };
+inline constexpr Box mixValue { 254, 691, 45, 22 };
+// IMPACT, after the pills: `impact` is its place and size before the text scale moves it; it
+// stands 12 after DELTA and at least 40 after GAIN MATCH, and ends by x = 716.
+inline constexpr Box impact { 480, 691, 220, 20 };
+inline constexpr int pillGap = 8, impactAfterDelta = 12, impactAfterGainMatch = 40, loudnessBarEnd = 716;
+inline constexpr Box outputValue { 936, 691, 61, 22 };
+
+// A level meter drawn at (x, y), its bar's middle line: the label, the bar and the peak text.
+struct MeterPlace
+{
+    int x, y;
+    static constexpr int labelWidth = 26, barLength = 118, barOffset = 28, peakOffset = 122, peakWidth = 34;
+    Box box() const noexcept { return { x, y - 5, barOffset + peakOffset + peakWidth, 12 }; }
+};
+inline constexpr MeterPlace inputMeter { 65, 735 };
+inline constexpr MeterPlace outputMeter { 805, 735 };
 
 // The module groups of the advanced page, by index.
 inline constexpr int numGroups = 6;

@@ -2,6 +2,7 @@
 #include "PanelScene.h"
 
 #include "Look.h"
+#include "PanelLayout.h"
 
 namespace kelu::scene
 {
@@ -99,7 +100,7 @@ void paintBase (juce::Graphics& g, const Scene& s)
     g.fillAll();
 
     g.setColour (paper.withAlpha (0.035f));
-    g.drawRoundedRectangle (10.5f, 10.5f, 1040.0f - 21.0f, 760.0f - 21.0f, 24.0f, 0.7f);
+    g.drawRoundedRectangle (panel::layoutArea().reduced (10.5f), 24.0f, 0.7f);
 
     paintKelu (g, { -70.0f, 78.0f, 730.0f, 650.0f }, s.base().withAlpha (0.035f));
     paintKelu (g, { 380.0f, 120.0f, 800.0f, 630.0f }, s.accent().withAlpha (0.025f + 0.035f * s.warmth));
@@ -137,7 +138,7 @@ void paintGrain (juce::Graphics& g, const juce::Image& grain)
         return;
     g.setOpacity (0.065f);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (grain, { 0.0f, 0.0f, 1040.0f, 760.0f }, juce::RectanglePlacement::stretchToFit);
+    g.drawImage (grain, panel::layoutArea(), juce::RectanglePlacement::stretchToFit);
     g.setOpacity (1.0f);
 }
 

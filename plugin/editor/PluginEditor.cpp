@@ -163,13 +163,12 @@ void KeluAudioProcessorEditor::timerCallback()
         return;
 
     // The animation follows real time while tape motion moves, never more than 0.1 s a tick.
-    const auto raw = [this] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
-    if (raw ("motion") > 0.5f && raw ("motionAmount") > 0.001f)
+    if (processor.rawValue (kelu::param::motion) > 0.5f && processor.rawValue (kelu::param::motionAmount) > 0.001f)
         visualTime += juce::jlimit (0.0, maxAnimationStep, elapsedMs * 0.001);
 
     content->visualTime = visualTime;
     content->refresh();
-    content->repaint();
+    content->repaintWhatMoved();
 }
 
 void KeluAudioProcessorEditor::applyUiScale (const kelu::UiSettings& settings, bool persist)

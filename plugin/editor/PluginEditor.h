@@ -10,6 +10,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "PanelLayout.h"
 #include "UiSettings.h"
 
 class KeluAudioProcessor;
@@ -19,8 +20,8 @@ class KeluAudioProcessorEditor : public juce::AudioProcessorEditor, public juce:
 public:
     class Content;
 
-    static constexpr int layoutWidth = 1040, layoutHeight = 760;
-    static constexpr double aspectRatio = 1040.0 / 760.0;
+    static constexpr int layoutWidth = kelu::panel::layoutWidth, layoutHeight = kelu::panel::layoutHeight;
+    static constexpr double aspectRatio = (double) layoutWidth / (double) layoutHeight;
 
     // Milliseconds from a fixed start; the timer reads time only through it.
     using Clock = std::function<double()>;

@@ -92,7 +92,7 @@ inline void disc (juce::Graphics& g, juce::Point<float> centre, float diameter, 
 // A finite value within [lo, hi]; lo for what is not a number.
 inline float finite (float v, float lo, float hi) { return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo; }
 
-// A history across a width: point i at x0 + i / 119 of it, its value (with a slight living
+// A history across a width: point i at x0 + i / (N - 1) of it, its value (with a slight living
 // wobble unless asked without) mapped to y.
 template <size_t N>
 juce::Path historyTrace (const std::array<float, N>& history, float x0, float width, const std::function<float (float)>& toY,

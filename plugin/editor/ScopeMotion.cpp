@@ -4,7 +4,6 @@
 #include "KeluDSP.h"
 #include "PluginProcessor.h"
 #include "ScopeDrawing.h"
-#include "UiParameters.h"
 
 namespace kelu
 {
@@ -27,7 +26,7 @@ namespace
 
 void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = uiParameters (processor);
+    const auto p = processor.parameters();
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto fx = [=] (float f) { return x + std::log (juce::jmax (f / 500.0f, 1.0e-6f)) / std::log (32.0f) * w; };
@@ -41,8 +40,7 @@ void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, j
     hLine (g, y + h / 2.0f, x, x + w, paper.withAlpha (0.1f));
 
     // The air shelf as Warmth scales it, rising over two octaves from its frequency.
-    const float u = juce::jlimit (0.0f, 1.0f, p.warmth / 100.0f);
-    const float airGain = p.air * 0.09f * u * (2.0f - u);
+    const float airGain = law::airGainDb (p.air, law::warmthAmount (p.warmth));
     const auto shelf = [&] (float f) {
         if (f < p.airFreq)
             return 0.0f;
@@ -104,7 +102,7 @@ void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, j
 
 void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = uiParameters (processor);
+    const auto p = processor.parameters();
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float gw = 0.3f * w, xm = x + gw + 12.0f, wm = 0.4f * w - 17.0f, x3 = x + 0.72f * w + 8.0f, w3 = 0.28f * w - 8.0f;
@@ -195,7 +193,7 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
 
 void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = uiParameters (processor);
+    const auto p = processor.parameters();
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float pw = w / 2.0f - 10.0f, xe = x + w / 2.0f + 10.0f, cy = y + h / 2.0f, yb = y + h;
@@ -239,11 +237,11 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
     disc (g, dot, 11.0f, c.withAlpha ((0.5f + 0.5f * std::sin (2.9f * t)) * 0.25f + 0.15f));
     disc (g, dot, 4.0f, c);
 
-    text (g, lfoShapeNames()[juce::jlimit (0, 6, p.lfoShape)].toUpperCase(), { x + 3.0f, yb - 31.0f, 90.0f, 12.0f }, 7.0f, label,
+    text (g, itemName (param::lfoShape, p.lfoShape).toUpperCase(), { x + 3.0f, yb - 31.0f, 90.0f, 12.0f }, 7.0f, label,
           J::centredLeft, 0.08f);
-    text (g, lfoRateNames()[juce::jlimit (0, 7, p.lfoRate)].toUpperCase(), { x + 80.0f, yb - 31.0f, 70.0f, 12.0f }, 7.0f, label,
+    text (g, itemName (param::lfoRate, p.lfoRate).toUpperCase(), { x + 80.0f, yb - 31.0f, 70.0f, 12.0f }, 7.0f, label,
           J::centredLeft, 0.08f);
-    text (g, arrow + targetNames()[juce::jlimit (0, 9, p.lfoTarget)].toUpperCase() + " " + depthText (p.lfoDepth) + "%",
+    text (g, arrow + itemName (param::lfoTarget, p.lfoTarget).toUpperCase() + " " + depthText (p.lfoDepth) + "%",
           { x + pw - 220.0f, yb - 31.0f, 216.0f, 12.0f }, 7.0f, paper.withAlpha (lfoActive ? 0.8f : 0.4f), J::centredRight, 0.06f);
     text (g, "LFO", { x + 3.0f, y + 1.0f, 26.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.12f);
     if (! lfoActive)
@@ -260,7 +258,7 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
     else
         thinStroke (g, envelope, paper.withAlpha (0.18f));
     // The sensitivity line sweeps the whole panel: it leaves room for every label it meets.
-    const Label route { arrow + targetNames()[juce::jlimit (0, 9, p.envTarget)].toUpperCase() + " " + depthText (p.envDepth) + "%",
+    const Label route { arrow + itemName (param::envTarget, p.envTarget).toUpperCase() + " " + depthText (p.envDepth) + "%",
                         { xe + 44.0f, y + 1.0f, pw - 48.0f, 12.0f }, 7.0f, J::centredRight, 0.06f };
     const Label env { "ENV", { xe + 3.0f, y + 1.0f, 28.0f, 12.0f }, 7.0f, J::centredLeft, 0.12f };
     const Label times { "ATK " + juce::String (juce::roundToInt (p.envAttack)) + "ms   REL " + juce::String (juce::roundToInt (p.envRelease)) + "ms",

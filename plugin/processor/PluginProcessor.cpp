@@ -8,13 +8,12 @@
     #include <sched.h>
 #endif
 
-bool KeluAudioProcessor::persistUiDefaults = true;
-
-KeluAudioProcessor::KeluAudioProcessor()
+KeluAudioProcessor::KeluAudioProcessor (kelu::UiSettingsFile& settingsFile)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, &undoManager, "KELU_STATE", createLayout())
+      apvts (*this, &undoManager, "KELU_STATE", createLayout()),
+      uiSettingsFile (settingsFile)
 {
     clearMeters();
 
@@ -26,7 +25,7 @@ KeluAudioProcessor::KeluAudioProcessor()
             steppedParameters.push_back (stepped);
 
     engine.setVisualData (&visualData);
-    loadUiDefaults();
+    uiSettings.set (uiSettingsFile.load());
 
     // Host requests wait at most this long for the message thread.
     startTimer (20);
@@ -178,14 +177,8 @@ KeluAudioProcessor::UiSettings KeluAudioProcessor::getUiSettings() const
 void KeluAudioProcessor::setUiSettings (const UiSettings& settings, bool persist)
 {
     uiSettings.set (settings);
-    if (persist && persistUiDefaults)
-        kelu::UiSettingsStore::saveToFile (uiSettings.get());
-}
-
-void KeluAudioProcessor::loadUiDefaults()
-{
-    if (persistUiDefaults)
-        uiSettings.loadFromFile();
+    if (persist)
+        uiSettingsFile.save (uiSettings.get());
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -35,11 +35,15 @@ class KeluAudioProcessor : public juce::AudioProcessor, private juce::Timer, pri
 public:
     using UiSettings = kelu::UiSettings;
 
-    KeluAudioProcessor();
+    // The interface settings come from and are kept in `settingsFile`: the user's file unless a
+    // tool or test hands in another.
+    explicit KeluAudioProcessor (kelu::UiSettingsFile& settingsFile = kelu::UiSettingsFile::user());
     ~KeluAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
     kelu::Parameters parameters() const;
+    // One parameter's raw value (real units, item index, 0 or 1), named by its kelu::param index.
+    float rawValue (kelu::param::Index k) const noexcept { return rawValues[(size_t) k]->load (std::memory_order_relaxed); }
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -97,6 +101,15 @@ public:
     int getActiveSlot() const;
     juce::ValueTree getSlot (int index) const; // a copy; invalid while empty
 
+    // What the editor's header row shows, read together under the lock once.
+    struct HeaderStatus
+    {
+        juce::String presetName;
+        bool presetModified = false, canUndo = false, canRedo = false;
+        int activeSlot = 0;
+    };
+    HeaderStatus getHeaderStatus() const;
+
     // User presets.
     static juce::File userPresetFolder();
     static juce::Array<juce::File> userPresetFiles();
@@ -121,8 +134,6 @@ public:
     static float effectiveTextScale (const UiSettings& settings) { return kelu::effectiveTextScale (settings); }
     UiSettings getUiSettings() const;
     void setUiSettings (const UiSettings& settings, bool persist);
-    void loadUiDefaults();
-    static bool persistUiDefaults; // while false the settings file is neither read nor written
 
 private:
     std::unique_ptr<juce::MessageManagerLock> teardownLock; // first member: released last, see the destructor
@@ -153,6 +164,7 @@ private:
     kelu::PresetReference presetReference;
     kelu::CompareSlots compareSlots;
     kelu::UiSettingsStore uiSettings;
+    kelu::UiSettingsFile& uiSettingsFile;
     std::array<std::atomic<float>*, numParameters> rawValues {};
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::vector<kelu::SteppedParameter*> steppedParameters; // the switches and choices

@@ -168,11 +168,11 @@ bool KeluAudioProcessor::saveUserPreset (const juce::String& name)
 bool KeluAudioProcessor::loadUserPreset (const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const juce::ScopedLock lock (hostLock);
-    const auto sound = kelu::readUserPreset (file);
+    const auto sound = kelu::readUserPreset (file); // from disk, before the lock: a host's thread may wait on it
     if (! sound.isValid())
         return false;
 
+    const juce::ScopedLock lock (hostLock);
     recordUndoStep(); // earlier changes stay in the step they belong to
     undoManager.beginNewTransaction ("User preset");
     applySound (sound);

@@ -62,6 +62,13 @@ int KeluAudioProcessor::getActiveSlot() const
     return compareSlots.active();
 }
 
+KeluAudioProcessor::HeaderStatus KeluAudioProcessor::getHeaderStatus() const
+{
+    const juce::ScopedLock lock (hostLock);
+    return { presetReference.name(), presetReference.isModified (currentRawValues()), undoManager.canUndo(), undoManager.canRedo(),
+             compareSlots.active() };
+}
+
 juce::ValueTree KeluAudioProcessor::getSlot (int index) const
 {
     const juce::ScopedLock lock (hostLock);

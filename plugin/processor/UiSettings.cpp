@@ -70,7 +70,23 @@ void UiSettingsStore::set (const UiSettings& newSettings)
 // The file is written and read here rather than through the framework's properties file, whose
 // reading is quadratic in the number of entries and has no size limit; the document is the one
 // it writes, so files stay readable both ways.
-void UiSettingsStore::saveToFile (const UiSettings& s)
+namespace
+{
+    class UserFile : public UiSettingsFile
+    {
+    public:
+        UiSettings load() const override;
+        void save (const UiSettings& settings) override;
+    };
+} // namespace
+
+UiSettingsFile& UiSettingsFile::user()
+{
+    static UserFile file;
+    return file;
+}
+
+void UserFile::save (const UiSettings& s)
 {
     juce::XmlElement document (fileTag);
     const auto add = [&document] (const char* key, const juce::var& value) {
@@ -87,7 +103,7 @@ void UiSettingsStore::saveToFile (const UiSettings& s)
         document.writeTo (file, {});
 }
 
-void UiSettingsStore::loadFromFile()
+UiSettings UserFile::load() const
 {
     UiSettings s;
     juce::MemoryBlock data;
@@ -117,7 +133,7 @@ void UiSettingsStore::loadFromFile()
             s.reverseLink = t.equalsIgnoreCase ("true") || parseNumber (t) != 0.0;
         }
     }
-    set (s);
+    return s;
 }
 
 } // namespace kelu

@@ -15,7 +15,6 @@ class EditorFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KeluAudioProcessor::persistUiDefaults = false;
         processor.setUiSettings ({ 1.0f, 1.0f, false }, false);
         editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
         editor->stopTimer();
@@ -23,12 +22,18 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        KeluAudioProcessor::persistUiDefaults = true;
     }
 
     KeluAudioProcessorEditor::Content& content() { return editor->getContent(); }
+    float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    void set (const char* id, float value)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
 
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settingsFile;
+    KeluAudioProcessor processor { settingsFile };
     std::unique_ptr<KeluAudioProcessorEditor> editor;
 };
 

@@ -11,10 +11,8 @@ namespace kelu::render
 
 KeluAudioProcessor& layout()
 {
-    static KeluAudioProcessor* instance = [] {
-        KeluAudioProcessor::persistUiDefaults = false;
-        return new KeluAudioProcessor();
-    }();
+    static kelu::UiSettingsInMemory settings;
+    static KeluAudioProcessor* instance = new KeluAudioProcessor (settings);
     return *instance;
 }
 

@@ -261,8 +261,8 @@ bool drawTooltip (KeluAudioProcessorEditor& editor, const juce::String& name, ju
 
 int run (const Options& o)
 {
-    KeluAudioProcessor::persistUiDefaults = false;
-    KeluAudioProcessor processor;
+    kelu::UiSettingsInMemory settings; // the user's settings file stays untouched
+    KeluAudioProcessor processor (settings);
 
     if (o.preset.isNotEmpty())
     {
