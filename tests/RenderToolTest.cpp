@@ -113,14 +113,13 @@ protected:
         std::map<juce::String, juce::String> entries;
         for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
         {
-            struct stat info {};
+            struct stat info = {};
             ::lstat (f.getFullPathName().toRawUTF8(), &info);
             juce::MemoryBlock data;
             if (S_ISREG (info.st_mode))
                 f.loadFileAsData (data);
             entries[f.getRelativePathFrom (folder)] = juce::String ((int) info.st_mode) + " " + juce::String ((juce::int64) data.getSize())
-                                                      + " " + juce::String::toHexString ((juce::int64) std::hash<std::string_view> {} (
-                                                          std::string_view (static_cast<const char*> (data.getData()), data.getSize())));
+                                                      + " " + juce::String::toHexString ((juce::int64) std::hash<std::string_view> {}(std::string_view (static_cast<const char*> (data.getData()), data.getSize())));
         }
         return entries;
     }
@@ -390,7 +389,7 @@ TEST_F (RenderTool, ErrorsAreClearAndLeaveNoOutput)
         EXPECT_EQ (contents(), before);
     }
     EXPECT_TRUE (emptyFolder.isDirectory());
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ (::stat ("/dev/null", &info), 0);
     EXPECT_TRUE (S_ISCHR (info.st_mode));
 }

@@ -139,8 +139,7 @@ std::vector<Case> cases()
         { 3, {}, { 18.0f, 18.0f, 18.0f } },
         { 5, { { "width", 150.0f }, { "ceiling", -6.0f }, { "noise", 100.0f } } },
         { 5, { { "width", 0.0f }, { "ceiling", 0.0f } } },
-        { 6, { { "lfoDepth", -100.0f }, { "lfoTarget", 5.0f }, { "lfoShape", 1.0f }, { "lfoRate", 7.0f },
-               { "envDepth", -100.0f }, { "envTarget", 5.0f }, { "envAttack", 200.0f }, { "envRelease", 1000.0f } } },
+        { 6, { { "lfoDepth", -100.0f }, { "lfoTarget", 5.0f }, { "lfoShape", 1.0f }, { "lfoRate", 7.0f }, { "envDepth", -100.0f }, { "envTarget", 5.0f }, { "envAttack", 200.0f }, { "envRelease", 1000.0f } } },
         { 6, { { "lfoShape", 3.0f }, { "lfoRate", 6.0f }, { "envAttack", 200.0f }, { "envRelease", 1000.0f } } },
     };
     for (const float threshold : { -48.0f, -42.0f, -36.0f, -30.0f, -18.0f, -6.0f, 0.0f })

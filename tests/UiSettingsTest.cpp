@@ -159,9 +159,10 @@ TEST (UiSettings, LargeOrSpecialFilesGiveTheDefaultsAtOnce)
           [&] { file.replaceWithText (settingsDocument (1500, "1.2")); }, 1.2f },
         { "100,000 entries", [&] { file.replaceWithText (settingsDocument (100000, "1.2")); }, 0.85f },
         { "50 MB", [&] {
-              file.replaceWithText (settingsDocument (0, "1.2"));
-              ASSERT_EQ (::truncate (path.toRawUTF8(), 50 << 20), 0);
-          }, 0.85f },
+             file.replaceWithText (settingsDocument (0, "1.2"));
+             ASSERT_EQ (::truncate (path.toRawUTF8(), 50 << 20), 0);
+         },
+          0.85f },
         { "a FIFO", [&] { ASSERT_EQ (::mkfifo (path.toRawUTF8(), 0644), 0); }, 0.85f },
         { "a link to /dev/zero", [&] { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); }, 0.85f },
         { "a folder", [&] { file.createDirectory(); }, 0.85f },

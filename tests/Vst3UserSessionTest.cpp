@@ -27,9 +27,9 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
+using kelu::test::eventually;
 using kelu::test::PluginWindow;
 using kelu::test::XInput;
-using kelu::test::eventually;
 
 // The index of the n-th factory preset (from 0) of a category.
 int factoryPreset (const juce::String& category, int n)

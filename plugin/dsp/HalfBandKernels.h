@@ -53,7 +53,7 @@ enum class Path
     avx2
 };
 
-bool isAvailable (Path path) noexcept;     // compiled in and supported by this processor
+bool isAvailable (Path path) noexcept;          // compiled in and supported by this processor
 const Kernels& kernelsFor (Path path) noexcept; // an unavailable path falls back to `best`
 Path bestPath() noexcept;
 

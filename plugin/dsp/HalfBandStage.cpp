@@ -57,8 +57,7 @@ void HalfBandStage::reset() noexcept
 
 void HalfBandStage::up (int n, float* const* out, const halfband::Kernels& kernels) noexcept
 {
-    const halfband::UpArgs args { { upLine[0].data(), upLine[1].data() }, { out[0], out[1] },
-                                  upTaps.data(), numUpTaps(), upCentre, n };
+    const halfband::UpArgs args { { upLine[0].data(), upLine[1].data() }, { out[0], out[1] }, upTaps.data(), numUpTaps(), upCentre, n };
     kernels.up (args);
     for (auto& line : upLine)
         keepHistory (line, upHistory(), n);

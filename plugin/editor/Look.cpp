@@ -113,7 +113,8 @@ KeluLook::KeluLook()
 void KeluLook::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
 {
     // The framework's four diagonal strokes, in `muted`, brighter while the mouse is on them.
-    g.setColour (colours::muted.withAlpha (isMouseDragging ? 0.9f : isMouseOver ? 0.7f : 0.45f));
+    g.setColour (colours::muted.withAlpha (isMouseDragging ? 0.9f : isMouseOver ? 0.7f
+                                                                                : 0.45f));
     const float width = (float) w, height = (float) h, thickness = juce::jmin (width, height) * 0.075f;
     for (const float i : { 0.0f, 0.3f, 0.6f, 0.9f })
         g.drawLine (width * i, height + 1.0f, width + 1.0f, height * i, thickness);

@@ -81,7 +81,8 @@ namespace
     void drawDialogButton (juce::Graphics& g, juce::Rectangle<float> box, bool highlighted, bool down)
     {
         const float corner = box.getHeight() * 0.5f;
-        g.setColour (sage.withAlpha (down ? 0.16f : highlighted ? 0.1f : 0.05f));
+        g.setColour (sage.withAlpha (down ? 0.16f : highlighted ? 0.1f
+                                                                : 0.05f));
         g.fillRoundedRectangle (box, corner);
         g.setColour (sage.withAlpha (highlighted ? 0.55f : 0.32f));
         g.drawRoundedRectangle (box, corner, 0.7f);
@@ -202,7 +203,7 @@ void KeluLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool
                                                        : 12.0f;
     const bool spaced = role == "character" || role == "tab" || role == "group" || role == "pill";
     const auto colour = button.getToggleState() || role == "dialog" ? paper.withAlpha (highlighted || role != "dialog" ? 1.0f : 0.85f)
-                                                                     : muted.brighter (highlighted ? 0.3f : 0.05f);
+                                                                    : muted.brighter (highlighted ? 0.3f : 0.05f);
     text (g, button.getButtonText(), button.getLocalBounds().toFloat(), size, colour, juce::Justification::centred,
           spaced ? 0.06f : 0.0f);
 }

@@ -59,8 +59,8 @@ KeluAudioProcessorEditor::~KeluAudioProcessorEditor()
 }
 
 void KeluAudioProcessorEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
-                                                       const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
-                                                       bool right)
+                                                         const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
+                                                         bool right)
 {
     if (userIsDragging && userIsDragging())
     {

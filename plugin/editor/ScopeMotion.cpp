@@ -259,10 +259,16 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
         thinStroke (g, envelope, paper.withAlpha (0.18f));
     // The sensitivity line sweeps the whole panel: it leaves room for every label it meets.
     const Label route { arrow + itemName (param::envTarget, p.envTarget).toUpperCase() + " " + depthText (p.envDepth) + "%",
-                        { xe + 44.0f, y + 1.0f, pw - 48.0f, 12.0f }, 7.0f, J::centredRight, 0.06f };
+                        { xe + 44.0f, y + 1.0f, pw - 48.0f, 12.0f },
+                        7.0f,
+                        J::centredRight,
+                        0.06f };
     const Label env { "ENV", { xe + 3.0f, y + 1.0f, 28.0f, 12.0f }, 7.0f, J::centredLeft, 0.12f };
     const Label times { "ATK " + juce::String (juce::roundToInt (p.envAttack)) + "ms   REL " + juce::String (juce::roundToInt (p.envRelease)) + "ms",
-                        { xe + 3.0f, yb - 28.0f, pw - 60.0f, 12.0f }, 7.0f, J::centredLeft, 0.08f };
+                        { xe + 3.0f, yb - 28.0f, pw - 60.0f, 12.0f },
+                        7.0f,
+                        J::centredLeft,
+                        0.08f };
     const Label envOff { "OFF", { xe + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, J::centred, 0.12f };
     dashedLine (g, yb - juce::jlimit (0.0f, 1.0f, p.envSensitivity * 0.01f) * h, xe, xe + pw, 6.0f, 12.0f, sage.withAlpha (0.38f),
                 { route.ink(), env.ink(), times.ink(), envActive ? juce::Rectangle<float>() : envOff.ink() });

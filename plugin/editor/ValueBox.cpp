@@ -8,8 +8,8 @@ namespace kelu
 
 namespace
 {
-constexpr juce::uint32 askForFocusMs = 1000; // how long a field that never got the keyboard asks
-constexpr int askIntervalMs = 20;
+    constexpr juce::uint32 askForFocusMs = 1000; // how long a field that never got the keyboard asks
+    constexpr int askIntervalMs = 20;
 } // namespace
 
 KeyboardKeepingField::KeyboardKeepingField (const juce::String& name)
@@ -87,8 +87,8 @@ juce::TextEditor* ValueBoxLabel::createEditorComponent()
     field->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
     copyAllExplicitColoursTo (*field);
     for (const auto& [labelId, fieldId] : { std::pair { textWhenEditingColourId, juce::TextEditor::textColourId },
-                                             std::pair { backgroundWhenEditingColourId, juce::TextEditor::backgroundColourId },
-                                             std::pair { outlineWhenEditingColourId, juce::TextEditor::focusedOutlineColourId } })
+                                            std::pair { backgroundWhenEditingColourId, juce::TextEditor::backgroundColourId },
+                                            std::pair { outlineWhenEditingColourId, juce::TextEditor::focusedOutlineColourId } })
         if (isColourSpecified (labelId))
             field->setColour (fieldId, findColour (labelId));
     return field;

@@ -24,9 +24,9 @@ private:
     void timerCallback() override;
     void takeFocusBack();
 
-    bool holdsFocus = false;    // told it gained the focus, and not yet that it lost it
-    bool hadFocus = false;      // has held it since it opened
-    juce::uint32 openedMs = 0;  // until a second after this, a field that never had the focus asks again
+    bool holdsFocus = false;   // told it gained the focus, and not yet that it lost it
+    bool hadFocus = false;     // has held it since it opened
+    juce::uint32 openedMs = 0; // until a second after this, a field that never had the focus asks again
     bool leftByKey = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardKeepingField)

@@ -128,14 +128,14 @@ bool KeluAudioProcessor::isAudioThread() const noexcept
     if (audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         return true;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // Hosts run their audio threads (several of them, in some hosts) with a real-time policy
     // where the system allows it; on Linux the policy asked for here is this thread's own.
     const int policy = sched_getscheduler (0);
     return policy == SCHED_FIFO || policy == SCHED_RR;
-   #else
+#else
     return false;
-   #endif
+#endif
 }
 
 void KeluAudioProcessor::render (juce::AudioBuffer<float>& buffer, bool bypassed)

@@ -149,17 +149,17 @@ private:
     void handleAsyncUpdate() override { handleHostRequests(); }
     bool hasPlayed() const noexcept { return audioThread.load (std::memory_order_relaxed) != nullptr; }
     bool isAudioThread() const noexcept; // may be: a program asked for here is only noted
-    void loadPreset (int index);      // applyPreset without touching a pending request
-    void setPresetValues (int index); // loadPreset's changes, with hostLock held
+    void loadPreset (int index);         // applyPreset without touching a pending request
+    void setPresetValues (int index);    // loadPreset's changes, with hostLock held
     void clearMeters();
     void setRealValue (int index, float value); // one gesture, host notified
     void recordUndoStep();                      // puts pending changes into the open transaction
     std::array<float, numParameters> currentRawValues() const;
 
     kelu::Engine engine;
-    mutable juce::CriticalSection hostLock; // never taken on the audio thread
-    kelu::HostProgramRequest programRequest;           // asked for by the host, not yet applied
-    bool applyingHostRequests = false;                 // message thread only
+    mutable juce::CriticalSection hostLock;             // never taken on the audio thread
+    kelu::HostProgramRequest programRequest;            // asked for by the host, not yet applied
+    bool applyingHostRequests = false;                  // message thread only
     std::atomic<juce::Thread::ThreadID> audioThread {}; // the thread of the last block; null before the first
     kelu::PresetReference presetReference;
     kelu::CompareSlots compareSlots;

@@ -49,7 +49,7 @@ bool readRegularFile (const juce::File& file, std::size_t maxBytes, juce::Memory
 
 bool isRegularFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
@@ -61,7 +61,7 @@ bool readRegularFile (const juce::File& file, std::size_t maxBytes, juce::Memory
     if (fd < 0)
         return refuse (why, errno == ENOENT ? "does not exist" : "cannot be opened");
 
-    struct stat info {};
+    struct stat info = {};
     bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode);
     if (! ok)
         refuse (why, "is not a regular file");

@@ -117,7 +117,9 @@ UiSettings UserFile::load() const
             for (const auto* e : xml->getChildWithTagNameIterator (valueTag.toString()))
             {
                 const auto key = e->getStringAttribute ("name");
-                auto* target = key == "uiSize" ? &size : key == "uiText" ? &text : key == "uiReverseLink" ? &link : nullptr;
+                auto* target = key == "uiSize" ? &size : key == "uiText"      ? &text
+                                                     : key == "uiReverseLink" ? &link
+                                                                              : nullptr;
                 if (target != nullptr)
                     *target = e->getStringAttribute ("val");
             }

@@ -9,7 +9,7 @@ namespace kelutest
 {
 namespace
 {
-std::atomic<ExpectedAssertions*> expected { nullptr };
+    std::atomic<ExpectedAssertions*> expected { nullptr };
 }
 
 ExpectedAssertions::ExpectedAssertions() { expected.store (this); }

@@ -533,8 +533,8 @@ bool readLv2Description (const std::string& bundleDir, const std::string& uri,
         if (LilvNodes* types = lilv_plugin_get_value (plugin, type.node); types != nullptr)
         {
             LILV_FOREACH (nodes, i, types)
-                if (lilv_node_is_uri (lilv_nodes_get (types, i)))
-                    description.classes.push_back (describeClass (lilv_nodes_get (types, i)));
+            if (lilv_node_is_uri (lilv_nodes_get (types, i)))
+                description.classes.push_back (describeClass (lilv_nodes_get (types, i)));
 
             lilv_nodes_free (types);
         }

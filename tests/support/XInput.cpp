@@ -14,8 +14,8 @@ namespace kelu::test
 
 namespace
 {
-Display* asDisplay (void* d) { return static_cast<Display*> (d); }
-constexpr int eventPause = 30; // ms for the server and the message loop between events
+    Display* asDisplay (void* d) { return static_cast<Display*> (d); }
+    constexpr int eventPause = 30; // ms for the server and the message loop between events
 } // namespace
 
 XInput::XInput() : display (XOpenDisplay (nullptr))

@@ -150,7 +150,7 @@ std::unique_ptr<Source> openFile (const juce::File& file, Failure& failure)
 {
     const auto path = file.getFullPathName();
     const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info = {};
     if (fd < 0 || ::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
     {
         const bool missing = fd < 0 && errno == ENOENT;

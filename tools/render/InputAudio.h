@@ -19,7 +19,7 @@ public:
     virtual int numChannels() const = 0;
     virtual double sampleRate() const = 0;
     virtual juce::int64 length() const = 0;
-    virtual int bitDepth() const = 0; // 32 for floating point
+    virtual int bitDepth() const = 0;      // 32 for floating point
     virtual juce::String name() const = 0; // for messages
     // Reads n samples from position into the buffer's first n samples; false when the file
     // could not give them.

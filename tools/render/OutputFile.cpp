@@ -76,7 +76,7 @@ public:
     }
     juce::int64 getPosition() override
     {
-        return file.fd < 0 ? 0 : (juce::int64) ::lseek (file.fd, 0, SEEK_CUR) + (juce::int64) file.buffered.size();
+        return file.fd < 0 ? 0 : static_cast<juce::int64> (::lseek (file.fd, 0, SEEK_CUR)) + (juce::int64) file.buffered.size();
     }
     bool write (const void* data, size_t size) override { return file.write (data, size); }
 
@@ -200,14 +200,14 @@ juce::String OutputFile::error() const
 
 bool sameFile (const juce::File& a, const juce::File& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa = {}, sb = {};
     return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 juce::String outputProblem (const juce::File& output, const std::vector<juce::File>& inputs)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat (output.getFullPathName().toRawUTF8(), &info) != 0)
         return {};
     if (S_ISDIR (info.st_mode))

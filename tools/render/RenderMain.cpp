@@ -23,7 +23,9 @@ std::optional<kelu::hosting::PluginPlace> findPlugin (const Options& options)
         std::cerr << "kelu-render: looking for KELU.vst3 in order:\n";
         for (const auto& place : places)
             std::cerr << "  " << place.bundle.getFullPathName() << "  (" << place.label << ")"
-                      << (found && found->bundle == place.bundle ? "  <- used" : place.bundle.isDirectory() ? "" : "  (none)") << "\n";
+                      << (found && found->bundle == place.bundle ? "  <- used" : place.bundle.isDirectory() ? ""
+                                                                                                            : "  (none)")
+                      << "\n";
     }
     return found;
 }
