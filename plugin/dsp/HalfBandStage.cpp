@@ -11,7 +11,7 @@ namespace kelu
 
 namespace
 {
-    // The design's non-zero taps of a half-band FIR of order 4T - 2: every even tap from the
+    // The non-zero taps of the framework's half-band FIR of order 4T - 2: every even tap from the
     // first up to the centre (the odd ones are zero), scaled, and the centre tap.
     float halfBand (float transition, float stopbandDb, float scale, std::vector<float>& taps)
     {

@@ -42,9 +42,9 @@ mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 lv2_core=0
 for dir in /usr/lib/lv2 /usr/local/lib/lv2 "/usr/lib/$(uname -m)-linux-gnu/lv2"; do
     if [[ -f $dir/core.lv2/lv2core.ttl ]]; then
-        mkdir -p "$tmp/lv2-spec"
-        ln -s "$dir/core.lv2" "$tmp/lv2-spec/core.lv2"
-        LV2_PATH=$LV2_PATH:$tmp/lv2-spec
+        mkdir -p "$tmp/lv2core"
+        ln -s "$dir/core.lv2" "$tmp/lv2core/core.lv2"
+        LV2_PATH=$LV2_PATH:$tmp/lv2core
         lv2_core=1
         break
     fi
