@@ -18,6 +18,7 @@ packages=(
     jalv jackd2        # a GTK host for the LV2's editor, with a JACK server on its dummy backend
     ardour python3  # a real host for the session round trip in tests/hosts, and its checks
     dpkg-dev fakeroot lintian  # the Debian package: its dependencies, building it, checking it
+    groff-base  # reading the manual pages in their test
 )
 
 missing=()
