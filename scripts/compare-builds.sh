@@ -8,12 +8,14 @@
 # With KELU_COMPARE_TOLERANCE_DB set (e.g. -120), a render passes when its peak difference
 # from the other build's is at or below that many dBFS, for a change that may move the sound
 # by float rounding; each render's peak difference is printed and the largest one at the end.
+# KELU_COMPARE_BLOCKS names other host block sizes to render in (default "512 77").
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 before="$1"
 after="$2"
 render="${KELU_RENDER:-$repo/build/tools/kelu-render}"
 tolerance="${KELU_COMPARE_TOLERANCE_DB:-}"
+blocks="${KELU_COMPARE_BLOCKS:-512 77}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
@@ -33,7 +35,7 @@ for ((i = 0; i < count; ++i)); do cases+=("preset $i"); done
 
 compared=0
 worst="-inf"
-for block in 512 77; do
+for block in $blocks; do
     for c in "${cases[@]}"; do
         case "$c" in
             defaults) args=() ;;
@@ -66,7 +68,7 @@ for block in 512 77; do
     done
 done
 if [ -n "$tolerance" ]; then
-    echo "within $tolerance dBFS: $compared renders (${#cases[@]} settings, blocks of 512 and 77), largest peak difference $worst dBFS"
+    echo "within $tolerance dBFS: $compared renders (${#cases[@]} settings, blocks of ${blocks// /, }), largest peak difference $worst dBFS"
 else
-    echo "identical: $compared renders (${#cases[@]} settings, blocks of 512 and 77)"
+    echo "identical: $compared renders (${#cases[@]} settings, blocks of ${blocks// /, })"
 fi

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace kelu
@@ -107,6 +108,13 @@ void Engine::reset()
 
 void Engine::setTargets (const Parameters& p, bool immediate)
 {
+    // The targets follow the controls alone, which lie before the transport's members: the same
+    // bytes give the same targets. (Bytes that differ in padding only mean working them out again.)
+    constexpr size_t controlBytes = offsetof (Parameters, bpm);
+    if (! immediate && haveTargets && std::memcmp (&p, &lastControls, controlBytes) == 0)
+        return;
+    lastControls = p;
+
     Frame target {};
 
     // Controls that carry their parameter's value, clamped to its range; its default when the

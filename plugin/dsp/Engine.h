@@ -145,6 +145,7 @@ private:
     // The targets last set: a block whose targets are the same to the bit leaves the smoothers
     // as they are, which spares small blocks the work of comparing every one of them.
     Frame lastTargets {};
+    Parameters lastControls {}; // the controls the targets were last worked out from
     bool haveTargets = false;
     XorShift generator;      // the random LFO draws from it first in each chunk, then the hiss
     int updateCountdown = 0; // samples until the stages' next coefficient update

@@ -1,5 +1,6 @@
 // Engine processing: the block is cut into chunks; each chunk runs the control pass, the
 // oversampled harmonic pass and the chain pass, in that order.
+#include "DenormalGuard.h"
 #include "Engine.h"
 #include "FastMath.h"
 #include "OnePole.h"
@@ -25,7 +26,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const Parameters& p)
     if (! prepared || buffer.getNumChannels() == 0)
         return;
 
-    juce::ScopedNoDenormals noDenormals;
+    DenormalGuard noDenormals;
 
     setTargets (p, false);
     modulation.beginBlock (p);

@@ -24,11 +24,22 @@ namespace
         return scale * c[half];
     }
 
-    constexpr int spare = 8; // samples the kernels may read after the new ones
+    constexpr int spare = 8;    // samples the kernels may read after the new ones
+    constexpr int slack = 1024; // room for the start to move on: history moves once per 1024 samples
 
-    void keepHistory (std::vector<float>& line, int history, int n) noexcept
+    int lineSize (int history, int maxCall) noexcept { return history + maxCall + spare + slack; }
+
+    // After a call of n samples: the history starts n samples later, or back at the front when
+    // the next call could run past the line's end.
+    void moveOn (std::array<std::vector<float>, 2>& lines, int& start, int history, int n, int maxCall) noexcept
     {
-        std::memmove (line.data(), line.data() + n, (size_t) history * sizeof (float));
+        start += n;
+        if (start + history + maxCall + spare > (int) lines[0].size())
+        {
+            for (auto& line : lines)
+                std::memmove (line.data(), line.data() + start, (size_t) history * sizeof (float));
+            start = 0;
+        }
     }
 } // namespace
 
@@ -39,13 +50,14 @@ void HalfBandStage::prepare (const HalfBandDesign& d, int maxInput)
     const int upOrder = 4 * numUpTaps() - 2, downOrder = 4 * numDownTaps() - 2;
     latencySamples = (float) (upOrder + downOrder) * 0.5f;
 
-    maxInput = std::max (1, maxInput);
+    maxCall = std::max (1, maxInput);
     for (int c = 0; c < 2; ++c)
     {
-        upLine[(size_t) c].assign ((size_t) (upHistory() + maxInput + spare), 0.0f);
-        evenLine[(size_t) c].assign ((size_t) (evenHistory() + maxInput + spare), 0.0f);
-        oddLine[(size_t) c].assign ((size_t) (oddHistory() + maxInput + spare), 0.0f);
+        upLine[(size_t) c].assign ((size_t) lineSize (upHistory(), maxCall), 0.0f);
+        evenLine[(size_t) c].assign ((size_t) lineSize (evenHistory(), maxCall), 0.0f);
+        oddLine[(size_t) c].assign ((size_t) lineSize (oddHistory(), maxCall), 0.0f);
     }
+    upStart = evenStart = oddStart = 0;
 }
 
 void HalfBandStage::reset() noexcept
@@ -53,22 +65,29 @@ void HalfBandStage::reset() noexcept
     for (auto* lines : { &upLine, &evenLine, &oddLine })
         for (auto& line : *lines)
             std::fill (line.begin(), line.end(), 0.0f);
+    upStart = evenStart = oddStart = 0;
 }
 
 void HalfBandStage::up (int n, float* const* out, const halfband::Kernels& kernels) noexcept
 {
-    const halfband::UpArgs args { { upLine[0].data(), upLine[1].data() }, { out[0], out[1] }, upTaps.data(), numUpTaps(), upCentre, n };
+    const halfband::UpArgs args {
+        { upLine[0].data() + upStart, upLine[1].data() + upStart },
+        { out[0], out[1] },
+        upTaps.data(),
+        numUpTaps(),
+        upCentre,
+        n
+    };
     kernels.up (args);
-    for (auto& line : upLine)
-        keepHistory (line, upHistory(), n);
+    moveOn (upLine, upStart, upHistory(), n, maxCall);
 }
 
 void HalfBandStage::down (const float* const* in, int n, float* const* out, const halfband::Kernels& kernels) noexcept
 {
     for (int c = 0; c < 2; ++c)
     {
-        float* even = evenLine[(size_t) c].data() + evenHistory();
-        float* odd = oddLine[(size_t) c].data() + oddHistory();
+        float* even = evenLine[(size_t) c].data() + evenStart + evenHistory();
+        float* odd = oddLine[(size_t) c].data() + oddStart + oddHistory();
         const float* x = in[c];
         for (int i = 0; i < n; ++i)
         {
@@ -77,19 +96,16 @@ void HalfBandStage::down (const float* const* in, int n, float* const* out, cons
         }
     }
 
-    const halfband::DownArgs args { { evenLine[0].data(), evenLine[1].data() },
-                                    { oddLine[0].data(), oddLine[1].data() },
+    const halfband::DownArgs args { { evenLine[0].data() + evenStart, evenLine[1].data() + evenStart },
+                                    { oddLine[0].data() + oddStart, oddLine[1].data() + oddStart },
                                     { out[0], out[1] },
                                     downTaps.data(),
                                     numDownTaps(),
                                     downCentre,
                                     n };
     kernels.down (args);
-    for (int c = 0; c < 2; ++c)
-    {
-        keepHistory (evenLine[(size_t) c], evenHistory(), n);
-        keepHistory (oddLine[(size_t) c], oddHistory(), n);
-    }
+    moveOn (evenLine, evenStart, evenHistory(), n, maxCall);
+    moveOn (oddLine, oddStart, oddHistory(), n, maxCall);
 }
 
 } // namespace kelu

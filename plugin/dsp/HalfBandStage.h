@@ -26,7 +26,7 @@ public:
 
     // Where the next call to up() takes its n input samples of a channel from: a caller may
     // write them there directly.
-    float* upInput (int channel) noexcept { return upLine[(std::size_t) channel].data() + upHistory(); }
+    float* upInput (int channel) noexcept { return upLine[(std::size_t) channel].data() + upStart + upHistory(); }
 
     // Doubles the rate of the n samples at upInput: 2n samples into each out[channel].
     void up (int n, float* const* out, const halfband::Kernels& kernels) noexcept;
@@ -52,8 +52,12 @@ private:
     float latencySamples = 0.0f;
 
     // Per channel, history and then the new samples: the up filter's input, and the down
-    // filter's even and odd input samples.
+    // filter's even and odd input samples. A line's history starts at its start index, which
+    // moves on by the samples of each call; only when the line's end comes near is the history
+    // moved back to the front, so a small call does not move the whole history each time.
     std::array<std::vector<float>, 2> upLine, evenLine, oddLine;
+    int upStart = 0, evenStart = 0, oddStart = 0;
+    int maxCall = 1;
 };
 
 } // namespace kelu

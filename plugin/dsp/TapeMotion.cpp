@@ -15,8 +15,15 @@ KELU_WIDE_VECTOR_CLONES void TapeMotion::modulation (const Frame* frames, const 
     for (int start = 0; start < n; start += span)
     {
         const int m = n - start < span ? n - start : span;
-        const double wowSin = fastmath::sin (wowPhase), wowCos = fastmath::sin (wowPhase + quarterTurn);
-        const double flutterSin = fastmath::sin (flutterPhase), flutterCos = fastmath::sin (flutterPhase + quarterTurn);
+        if (! anchored)
+        {
+            wowSin = fastmath::sin (wowPhase);
+            wowCos = fastmath::sin (wowPhase + quarterTurn);
+            flutterSin = fastmath::sin (flutterPhase);
+            flutterCos = fastmath::sin (flutterPhase + quarterTurn);
+            anchored = true;
+        }
+        bool wrapped = false;
 
         for (int i = 0; i < m; ++i)
         {
@@ -36,10 +43,16 @@ KELU_WIDE_VECTOR_CLONES void TapeMotion::modulation (const Frame* frames, const 
 
             wowPhase += wowStep;
             if (wowPhase >= twoPi)
+            {
                 wowPhase -= twoPi;
+                wrapped = true;
+            }
             flutterPhase += flutterStep;
             if (flutterPhase >= twoPi)
+            {
                 flutterPhase -= twoPi;
+                wrapped = true;
+            }
         }
 
         for (int i = 0; i < m; ++i)
@@ -49,6 +62,14 @@ KELU_WIDE_VECTOR_CLONES void TapeMotion::modulation (const Frame* frames, const 
             const float extra = (float) (depthAt[i] * (0.00022 * wow + 0.000009 * flutter));
             out[start + i] = depthAt[i] > 0.0 ? extra : 0.0f;
         }
+
+        // The sines at the next span's start: this one's turned on by m steps.
+        anchored = ! wrapped;
+        const double ws = wowSin, fs = flutterSin;
+        wowSin = ws * wowTurn[0][m] + wowCos * wowTurn[1][m];
+        wowCos = wowCos * wowTurn[0][m] - ws * wowTurn[1][m];
+        flutterSin = fs * flutterTurn[0][m] + flutterCos * flutterTurn[1][m];
+        flutterCos = flutterCos * flutterTurn[0][m] - fs * flutterTurn[1][m];
     }
 }
 
