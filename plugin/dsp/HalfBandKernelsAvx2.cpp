@@ -12,6 +12,8 @@ namespace kelu::halfband
 {
 namespace
 {
+    #include "HalfBandSse2Vector.h"
+
     struct Avx2Vector
     {
         using T = __m256;
@@ -33,7 +35,7 @@ namespace
     };
 } // namespace
 
-const Kernels avx2Kernels { &upKernel<Avx2Vector>, &downKernel<Avx2Vector> };
+const Kernels avx2Kernels { &upKernel<Avx2Vector, Sse2Vector>, &downKernel<Avx2Vector, Sse2Vector> };
 
 } // namespace kelu::halfband
 

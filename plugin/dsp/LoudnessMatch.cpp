@@ -39,7 +39,7 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
     const float* const wets = block.wets;
 
     constexpr int span = 64;
-    double dryAt[span], wetAt[span], ratioDb[span];
+    double ratioDb[span];
     bool measured[span];
     float gainDb[span];
 
@@ -69,18 +69,13 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
             // Measured only while the dry signal is above -60 LUFS (K-weighted, ungated) and
             // the processed one is not silent; otherwise the correction holds its value.
             measured[j] = dryAverage > dryFloor && wetAverage > 1.0e-16;
-            dryAt[j] = dryAverage;
-            wetAt[j] = wetAverage;
+            ratioDb[j] = measured[j] ? dryAverage / wetAverage : 1.0;
         }
 
-        // The ratio and its logarithm to float precision, which is all that the float gain keeps
-        // of it (ratios beyond +-370 dB, far outside the correction's range, read as +-370 dB).
-        // The divisions are here, where they overlap, not in the running averages' loop.
+        // The ratio's logarithm to float precision, which is all that the float gain keeps of it
+        // (ratios beyond +-370 dB, far outside the correction's range, read as +-370 dB).
         for (int j = 0; j < count; ++j)
-        {
-            const double ratio = measured[j] ? dryAt[j] / wetAt[j] : 1.0;
-            ratioDb[j] = 10.0 * (double) fastmath::log10 ((float) std::clamp (ratio, 1.0e-37, 1.0e37));
-        }
+            ratioDb[j] = 10.0 * (double) fastmath::log10 ((float) std::clamp (ratioDb[j], 1.0e-37, 1.0e37));
 
         for (int j = 0; j < count; ++j)
         {
