@@ -25,7 +25,7 @@ AdvancedPage::AdvancedPage (KeluAudioProcessor& p) : processor (p), scope (p), c
     {
         const auto name = juce::String (panel::groupNames[(size_t) i]);
         auto& button = groupButtons[(size_t) i];
-        controls.addButton (*this, button, { nullptr, "group", nullptr, nullptr, nullptr, panel::groupButton (i) });
+        controls.addButton (*this, button, { nullptr, "group", nullptr, nullptr, std::nullopt, panel::groupButton (i) });
         button.setName (name + " settings");
         button.setButtonText (name.toUpperCase());
         button.onClick = [this, i] { selectGroup (i); };

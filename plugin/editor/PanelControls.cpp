@@ -22,7 +22,10 @@ void PanelControls::addSlider (juce::Component& part, juce::Slider& slider, cons
     slider.onValueChange = [&part] { part.repaint(); }; // the part paints the values
     slider.setTooltip (spec.tooltip);
     part.addAndMakeVisible (slider);
-    sliderAttachments.push_back (std::make_unique<SliderAttachment> (processor.apvts, spec.parameterId, slider));
+    // With the parameter tree's undo manager, as the tree's own attachments bind: a drag's
+    // changes join the processor's current undo step.
+    sliderAttachments.push_back (
+        std::make_unique<juce::SliderParameterAttachment> (processor.parameter (spec.parameter), slider, processor.apvts.undoManager));
     slider.setDoubleClickReturnValue (true, spec.resetValue);
 }
 
@@ -37,20 +40,20 @@ void PanelControls::addButton (juce::Component& part, juce::Button& button, cons
     if (spec.tooltip != nullptr)
         button.setTooltip (spec.tooltip);
     part.addAndMakeVisible (button);
-    if (spec.toggles != nullptr)
+    if (spec.toggles)
     {
         button.setClickingTogglesState (true);
-        buttonAttachments.push_back (std::make_unique<ButtonAttachment> (processor.apvts, spec.toggles, button));
+        buttonAttachments.push_back (
+            std::make_unique<juce::ButtonParameterAttachment> (processor.parameter (*spec.toggles), button, processor.apvts.undoManager));
     }
 }
 
 void PanelControls::setWithGesture (param::Index k, float value)
 {
-    auto* param = processor.getParameters()[k];
-    const auto& range = dynamic_cast<juce::RangedAudioParameter&> (*param).getNormalisableRange();
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (range.convertTo0to1 (value));
-    param->endChangeGesture();
+    auto& parameter = processor.parameter (k);
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.getNormalisableRange().convertTo0to1 (value));
+    parameter.endChangeGesture();
 }
 
 } // namespace kelu

@@ -1,5 +1,5 @@
 // PanelControls: sets up a part's sliders and buttons from the layout table's specs, binds them to
-// their parameters, and sets a parameter from a click as one host gesture.
+// their parameters by kelu::param index, and sets a parameter from a click as one host gesture.
 #pragma once
 
 #include <memory>
@@ -28,12 +28,9 @@ public:
     void setWithGesture (param::Index, float value);
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
     KeluAudioProcessor& processor;
-    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
 };
 
 } // namespace kelu
