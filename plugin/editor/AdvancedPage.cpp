@@ -75,10 +75,17 @@ void AdvancedPage::resized()
     safetyButton.setBounds (panel::safety.bounds.rect());
 }
 
+void AdvancedPage::visibilityChanged()
+{
+    if (isVisible())
+        scope.takeParameters();
+}
+
 void AdvancedPage::selectGroup (int newGroup)
 {
     group = panel::clampGroup (newGroup);
     scope.setGroup (group);
+    scope.takeParameters();
     scope.repaint();
     for (size_t g = 0; g < groupCards.size(); ++g)
         for (auto* card : groupCards[g])

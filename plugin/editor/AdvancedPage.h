@@ -23,6 +23,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override; // shown again: the scope draws the parameters as they are now
 
     void selectGroup (int group); // clamped to the groups; shows its cards and picture
     int shownGroup() const noexcept { return group; }

@@ -26,6 +26,8 @@ public:
     // Takes the tick's values into the histories; returns whether anything the picture is drawn
     // from differs from the last tick, so that a still picture is not painted again.
     bool tick();
+    // Takes the processor's parameters as the pictures draw them; each tick takes them again.
+    void takeParameters();
     juce::Colour accentColour() const;
 
     // A choice's item as the parameter table names it, the index clamped to its items.
@@ -58,7 +60,7 @@ private:
     bool historyPrimed = false;
     History inputHistoryDb {}, envelopeHistory {}, outputHistoryDb {}, reductionHistoryDb {};
     std::array<float, 3> smoothedBandGainDb {};
-
+    Parameters shown; // the parameters as the last tick took them
     void paintScope (juce::Graphics&);
     void collectDrawnFrom (std::vector<double>&) const;
     std::vector<double> drawnFrom, drawnBefore; // reused every tick
