@@ -155,7 +155,9 @@ TEST_F (PanelPainting, ColoursAtFixedPoints)
     set ("bypass", 0.0f);
 
     // The output meter: no bar at silence or at -48 dBFS, a full one at 0 dBFS.
-    const juce::Point<int> barEnd { 805 + 28 + 116, 735 }, barStart { 805 + 28 + 2, 735 };
+    using M = kelu::panel::MeterPlace;
+    constexpr auto meter = kelu::panel::outputMeter;
+    const juce::Point<int> barStart { meter.x + M::barOffset + 2, meter.y }, barEnd { meter.x + M::barOffset + M::barLength - 2, meter.y };
     processor.meterValues.outputPeak = 0.0f;
     const auto empty = picture();
     processor.meterValues.outputPeak = juce::Decibels::decibelsToGain (-48.0f);
@@ -167,7 +169,7 @@ TEST_F (PanelPainting, ColoursAtFixedPoints)
     EXPECT_GT (full.getPixelAt (barEnd.x, barEnd.y).getRed(), full.getPixelAt (barEnd.x, barEnd.y).getBlue() + 40) << "amber at the top";
 
     // The MOD badge shows while a modulator moves the sound.
-    const juce::Point<int> badge { 590, 623 };
+    const juce::Point<int> badge { kelu::panel::modBadge.x + 5, kelu::panel::modBadge.rect().getCentreY() }; // beside the text
     const auto without = picture().getPixelAt (badge.x, badge.y);
     set ("lfoDepth", 50.0f);
     EXPECT_FALSE (near (picture().getPixelAt (badge.x, badge.y), without, 2));

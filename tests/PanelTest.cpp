@@ -355,7 +355,7 @@ TEST_F (Panel, PaintedColoursAtFixedPoints)
     set ("palette", 0.0f);
 
     // The Warmth arc at 9 o'clock: drawn at 50 (it runs from -135 to 0 degrees), absent at 0.
-    const juce::Point<int> arc { 520 - 157, 379 };
+    const auto arc = panel::warmth.bounds.rect().getCentre() - juce::Point<int> (157, 0); // on the arc's radius
     set ("warmth", 0.0f);
     const auto withoutArc = picture().getPixelAt (arc.x, arc.y);
     set ("warmth", 50.0f);
@@ -364,13 +364,13 @@ TEST_F (Panel, PaintedColoursAtFixedPoints)
 
     // A toggled pill takes a faint sage fill.
     set ("gainMatch", 0.0f);
-    const juce::Point<int> inPill { 342, 700 };
+    const juce::Point<int> inPill { panel::gainMatch.bounds.x + 6, panel::gainMatch.bounds.rect().getCentreY() }; // left of its text
     const auto off = picture().getPixelAt (inPill.x, inPill.y);
     set ("gainMatch", 1.0f);
     EXPECT_TRUE (near (picture().getPixelAt (inPill.x, inPill.y), off.overlaidWith (kelu::colours::sage.withAlpha (0.1f)), 2));
 
     // The power icon's lowest point: sage while the effect runs, dimmed while bypassed.
-    const juce::Point<int> icon { 957, 60 };
+    const auto icon = panel::bypass.bounds.rect().getCentre() + juce::Point<int> (0, 7);
     set ("bypass", 0.0f);
     const auto running = picture().getPixelAt (icon.x, icon.y);
     EXPECT_TRUE (near (running, kelu::colours::sage, 24)) << running.toString();
