@@ -314,6 +314,34 @@ TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
     EXPECT_EQ (raw ("drive"), 20.0f);
 }
 
+// The Tab key walks the shown controls in their order on the panel, top to bottom and left to
+// right, whichever part holds them.
+TEST_F (Panel, TabWalksTheControlsInTheirOrderOnThePanel)
+{
+    auto& ui = content();
+    // The control a focusable component belongs to: a part's own child (a card for its slider).
+    const auto placeOf = [&] (juce::Component* c) {
+        while (c->getParentComponent() != &ui && c->getParentComponent()->getParentComponent() != &ui)
+            c = c->getParentComponent();
+        const auto at = ui.getLocalPoint (c, juce::Point<int>());
+        return std::pair { at.y, at.x };
+    };
+    for (const bool advanced : { false, true })
+    {
+        editor->showDetails (advanced);
+        std::pair<int, int> last { -1, -1 };
+        int count = 0;
+        for (auto* c : ui.createKeyboardFocusTraverser()->getAllComponents (&ui))
+        {
+            const auto place = placeOf (c);
+            EXPECT_GE (place, last) << c->getName() << (advanced ? " on ADVANCED" : " on MAIN");
+            last = place;
+            ++count;
+        }
+        EXPECT_GT (count, 20);
+    }
+}
+
 // Every text the panel draws fits its box at every text scale the interface settings can give.
 TEST_F (Panel, TextsFitAtEveryOfferedTextSize)
 {

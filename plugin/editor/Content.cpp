@@ -1,4 +1,4 @@
-// The content's construction: its parts and tabs in front-to-back order, the controls kept as
+// The content's construction: its parts in front-to-back order, the controls kept as
 // images, the focus ring's repaint and the undo grouping of mouse presses.
 #include "Content.h"
 
@@ -6,8 +6,6 @@
 #include "Grain.h"
 #include "KeluBinaryData.h"
 #include "PluginProcessor.h"
-
-namespace panel = kelu::panel;
 
 KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p, std::function<void (const kelu::UiSettings&)> uiSettingsChosen)
     : processor (p),
@@ -18,11 +16,11 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p, std::function
               if (whole)
                   repaint();
           },
+          [this] (bool showAdvanced) { showPage (showAdvanced); },
           std::move (uiSettingsChosen)),
       main (p),
       advanced (p),
-      bottom (p),
-      controls (p)
+      bottom (p)
 {
     setOpaque (true);
     // Decoded here, not through the framework's image cache: the cache's timer would outlive
@@ -32,10 +30,6 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p, std::function
 
     for (auto* part : std::initializer_list<juce::Component*> { &headerBar, &main, &advanced, &bottom })
         addAndMakeVisible (part);
-    controls.addButton (*this, mainTab, panel::mainTab);
-    mainTab.onClick = [this] { showPage (false); };
-    controls.addButton (*this, advancedTab, panel::advancedTab);
-    advancedTab.onClick = [this] { showPage (true); };
 
     // The panel repaints 24 times a second for its meters and readouts; its controls are kept as
     // images, drawn again only when they change themselves (value, state, hover, focus) or the
@@ -48,8 +42,6 @@ KeluAudioProcessorEditor::Content::Content (KeluAudioProcessor& p, std::function
         for (auto* control : part->getChildren())
             if (dynamic_cast<kelu::ModuleScope*> (control) == nullptr)
                 keepAsImage (*control);
-    for (auto* tab : { &mainTab, &advancedTab })
-        keepAsImage (*tab);
     setLookAndFeel (&look); // once every part is in: it reaches them all
     juce::Desktop::getInstance().addFocusChangeListener (this);
 

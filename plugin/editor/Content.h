@@ -1,6 +1,6 @@
 // KeluAudioProcessorEditor::Content: the window's content in the 1040 x 760 layout space. It owns
 // the look, the living background and the parts laid over it (the header, the MAIN and ADVANCED
-// pages, the bottom bar, the page tabs), switches the pages, and repaints what moved each tick.
+// pages, the bottom bar), switches the pages, and repaints what moved each tick.
 #pragma once
 
 #include <optional>
@@ -65,13 +65,13 @@ private:
     juce::Component::SafePointer<juce::Component> lastFocused;
     juce::TooltipWindow tooltipWindow { this, 600 };
 
-    // Bottom up; none overlaps another's controls, and each paints its own texts under them.
+    // Bottom up, each over the whole content: none overlaps another's controls, and each paints
+    // its own texts under its controls. Their controls take the focus in the order of their
+    // places on the panel, top to bottom, as the parts stand in that order.
     kelu::HeaderBar headerBar;
     kelu::MainPage main;
     kelu::AdvancedPage advanced;
     kelu::BottomBar bottom;
-    juce::TextButton mainTab, advancedTab;
-    kelu::PanelControls controls; // after the controls: unbound before they go
 
     double visualTime = 0.0;
     bool advancedShown = false;

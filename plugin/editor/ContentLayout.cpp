@@ -2,23 +2,18 @@
 // table; the pages and groups, and how a text scale reaches the controls.
 #include "Content.h"
 
-namespace panel = kelu::panel;
-
 void KeluAudioProcessorEditor::Content::resized()
 {
     // Every part draws in the content's own layout units.
     for (auto* part : std::initializer_list<juce::Component*> { &headerBar, &main, &advanced, &bottom })
         part->setBounds (getLocalBounds());
-    mainTab.setBounds (panel::mainTab.bounds.rect());
-    advancedTab.setBounds (panel::advancedTab.bounds.rect());
 }
 
 void KeluAudioProcessorEditor::Content::updatePageVisibility()
 {
     main.setVisible (! advancedShown);
     advanced.setVisible (advancedShown);
-    mainTab.setToggleState (! advancedShown, juce::dontSendNotification);
-    advancedTab.setToggleState (advancedShown, juce::dontSendNotification);
+    headerBar.setPageShown (advancedShown);
 }
 
 void KeluAudioProcessorEditor::Content::showPage (bool showAdvanced)
@@ -44,8 +39,6 @@ void KeluAudioProcessorEditor::Content::setTextScale (float scale)
     for (auto* part : std::initializer_list<juce::Component*> { &headerBar, &main, &advanced, &bottom })
         for (auto* control : part->getChildren())
             control->repaint();
-    for (auto* tab : { &mainTab, &advancedTab })
-        tab->repaint();
     resized();
     repaint();
 }

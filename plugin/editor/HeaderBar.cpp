@@ -6,7 +6,7 @@
 namespace kelu
 {
 
-HeaderBar::HeaderBar (KeluAudioProcessor& p, std::function<void (bool)> changedToUse,
+HeaderBar::HeaderBar (KeluAudioProcessor& p, std::function<void (bool)> changedToUse, std::function<void (bool)> pageChosen,
                       std::function<void (const UiSettings&)> uiSettingsChosenToUse)
     : processor (p), changed (std::move (changedToUse)), uiSettingsChosen (std::move (uiSettingsChosenToUse)), controls (p)
 {
@@ -29,6 +29,11 @@ HeaderBar::HeaderBar (KeluAudioProcessor& p, std::function<void (bool)> changedT
             changed (true);
         };
     }
+
+    controls.addButton (*this, mainTab, panel::mainTab);
+    mainTab.onClick = [pageChosen] { pageChosen (false); };
+    controls.addButton (*this, advancedTab, panel::advancedTab);
+    advancedTab.onClick = [pageChosen] { pageChosen (true); };
 
     controls.addButton (*this, interfaceButton, panel::interfaceSettings);
     interfaceButton.onClick = [this] { showInterfaceMenu(); };
@@ -88,11 +93,19 @@ void HeaderBar::resized()
         { &slotBButton, &panel::slotB },
         { &copyButton, &panel::copy },
         { &varyButton, &panel::vary },
+        { &mainTab, &panel::mainTab },
+        { &advancedTab, &panel::advancedTab },
     };
     for (auto [button, spec] : fixed)
         button->setBounds (spec->bounds.rect());
     for (size_t i = 0; i < 3; ++i)
         paletteButtons[i].setBounds (panel::palettes[i].bounds.rect());
+}
+
+void HeaderBar::setPageShown (bool advanced)
+{
+    mainTab.setToggleState (! advanced, juce::dontSendNotification);
+    advancedTab.setToggleState (advanced, juce::dontSendNotification);
 }
 
 void HeaderBar::refresh()
