@@ -77,10 +77,10 @@ TEST (EditorRealtime, AudioBlocksDoNotAllocateWhileTheEditorPaints)
         editor->timerCallback();
         content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
 
-        const auto& scope = *content.scope;
-        ASSERT_TRUE (inRange (scope.inputHistoryDb, -60.0f, 40.0f) && inRange (scope.outputHistoryDb, -60.0f, 40.0f)) << tick;
-        ASSERT_TRUE (inRange (scope.envelopeHistory, 0.0f, 1.0f) && inRange (scope.reductionHistoryDb, 0.0f, 200.0f)) << tick;
-        ASSERT_TRUE (inRange (scope.smoothedBandGainDb, -100.0f, 100.0f)) << tick;
+        const auto& scope = content.advancedPage().moduleScope();
+        ASSERT_TRUE (inRange (scope.inputLevelsDb(), -60.0f, 40.0f) && inRange (scope.outputLevelsDb(), -60.0f, 40.0f)) << tick;
+        ASSERT_TRUE (inRange (scope.envelopes(), 0.0f, 1.0f) && inRange (scope.reductionsDb(), 0.0f, 200.0f)) << tick;
+        ASSERT_TRUE (inRange (scope.bandGainsDb(), -100.0f, 100.0f)) << tick;
     }
     done = true;
     audio.join();

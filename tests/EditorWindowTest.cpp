@@ -152,10 +152,10 @@ TEST_F (EditorWindow, AnimationTimeFollowsTapeMotionInSteps)
 
     editor->setVisualTime (3.5);
     tickAt (*editor, 3300.0);
-    EXPECT_EQ (editor->getContent().visualTime, 3.5);
+    EXPECT_EQ (editor->getContent().getVisualTime(), 3.5);
     editor->setVisualTime (-1.0);
     tickAt (*editor, 3350.0);
-    EXPECT_NEAR (editor->getContent().visualTime, 3.55, 1e-9);
+    EXPECT_NEAR (editor->getContent().getVisualTime(), 3.55, 1e-9);
 }
 
 TEST_F (EditorWindow, PublicControls)
@@ -164,10 +164,10 @@ TEST_F (EditorWindow, PublicControls)
     for (const auto& [asked, group] : { std::pair { 9, 5 }, std::pair { -2, 0 }, std::pair { 3, 3 } })
     {
         editor->setDetailsGroup (asked);
-        EXPECT_EQ (editor->getContent().detailsGroup, group);
+        EXPECT_EQ (editor->getContent().shownGroup(), group);
     }
     editor->showDetails (true);
-    EXPECT_TRUE (editor->getContent().detailsShown);
+    EXPECT_TRUE (editor->getContent().showsAdvancedPage());
 
     kelu::textOverflowCounter = 7;
     EXPECT_EQ (KeluAudioProcessorEditor::textOverflowCount(), 7);

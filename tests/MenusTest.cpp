@@ -6,6 +6,7 @@
 #include "InterfaceMenu.h"
 #include "PluginProcessor.h"
 #include "hosting/Vst3Host.h"
+#include "support/Controls.h"
 #include "support/EditorHost.h"
 
 namespace
@@ -70,7 +71,13 @@ protected:
     }
 
     Content& content() { return editor->getContent(); }
-    std::vector<Item> presetItems() { return itemsOf (content().presetMenu (KeluAudioProcessor::userPresetFiles())); }
+    kelu::HeaderBar& header() { return content().header(); }
+    template <typename Control = juce::Button>
+    Control& control (const char* name)
+    {
+        return kelu::test::named<Control> (content(), name);
+    }
+    std::vector<Item> presetItems() { return itemsOf (header().presetMenu (KeluAudioProcessor::userPresetFiles())); }
     void set (const char* id, float value)
     {
         auto* p = processor.apvts.getParameter (id);
@@ -86,23 +93,23 @@ TEST_F (Menus, ArrowsWrapWithinTheCurrentKind)
 {
     const int last = KeluAudioProcessor::presetNames().size() - 1;
     processor.applyPreset (0);
-    content().selectPreset (-1);
+    header().selectPreset (-1);
     EXPECT_EQ (processor.getCurrentProgram(), last);
-    content().selectPreset (+1);
+    header().selectPreset (+1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getUndoDescription().isNotEmpty(), true);
 
     for (const auto* name : { "Alpha", "Beta", "Gamma" })
         ASSERT_TRUE (processor.saveUserPreset (name));
     ASSERT_TRUE (processor.loadUserPreset (KeluAudioProcessor::userPresetFolder().getChildFile ("Gamma.kelupreset")));
-    content().selectPreset (+1);
+    header().selectPreset (+1);
     EXPECT_EQ (processor.getUserPresetName(), "Alpha");
-    content().selectPreset (-1);
+    header().selectPreset (-1);
     EXPECT_EQ (processor.getUserPresetName(), "Gamma");
 
     // A file renamed outside the plug-in matches no name: the arrows step from the first file.
     KeluAudioProcessor::userPresetFolder().getChildFile ("Gamma.kelupreset").moveFileTo (KeluAudioProcessor::userPresetFolder().getChildFile ("Zeta.kelupreset"));
-    content().selectPreset (+1);
+    header().selectPreset (+1);
     EXPECT_EQ (processor.getUserPresetName(), "Beta");
 }
 
@@ -138,7 +145,7 @@ TEST_F (Menus, PresetMenuListsFactoryByCategoryThenUser)
     EXPECT_EQ (find (items, 2003), nullptr);
     EXPECT_EQ (find (items, 2002)->text, "Save As...");
     EXPECT_EQ (find (items, 2004)->text, "Show Preset Folder");
-    EXPECT_EQ (content().defaultPresetName(), names[7] + " (mine)");
+    EXPECT_EQ (header().defaultPresetName(), names[7] + " (mine)");
 
     ASSERT_TRUE (processor.saveUserPreset ("Mine"));
     items = presetItems();
@@ -148,7 +155,7 @@ TEST_F (Menus, PresetMenuListsFactoryByCategoryThenUser)
     EXPECT_FALSE (find (items, 2001)->enabled) << "not modified: nothing to save";
     EXPECT_EQ (find (items, 2001)->text, "Save \"Mine\"");
     EXPECT_EQ (find (items, 2003)->text, "Delete \"Mine\"");
-    EXPECT_EQ (content().defaultPresetName(), "Mine");
+    EXPECT_EQ (header().defaultPresetName(), "Mine");
     set ("warmth", 90.0f);
     EXPECT_TRUE (find (presetItems(), 2001)->enabled);
 }
@@ -159,82 +166,75 @@ TEST_F (Menus, PresetMenuResults)
     const auto files = KeluAudioProcessor::userPresetFiles();
     const auto folder = KeluAudioProcessor::userPresetFolder();
 
-    content().handlePresetMenuResult (5, files); // a factory preset
+    header().handlePresetMenuResult (5, files); // a factory preset
     EXPECT_EQ (processor.getCurrentProgram(), 4);
     EXPECT_FALSE (processor.isUserPresetActive());
-    content().handlePresetMenuResult (1000, files);
+    header().handlePresetMenuResult (1000, files);
     EXPECT_EQ (processor.getUserPresetName(), "Mine");
 
     const auto before = processor.captureSound().toXmlString();
     for (const int nothing : { 0, -1, 999, 1001, 5000 })
     {
-        content().handlePresetMenuResult (nothing, files);
+        header().handlePresetMenuResult (nothing, files);
         EXPECT_EQ (processor.captureSound().toXmlString(), before) << nothing;
     }
 
     set ("warmth", 12.0f);
-    content().handlePresetMenuResult (2001, files); // saved again under its own name
+    header().handlePresetMenuResult (2001, files); // saved again under its own name
     EXPECT_NEAR ((float) juce::parseXML (folder.getChildFile ("Mine.kelupreset"))->getDoubleAttribute ("warmth"), 12.0f, 0.01f);
-    content().handlePresetMenuResult (2003, files);
+    header().handlePresetMenuResult (2003, files);
     EXPECT_FALSE (folder.getChildFile ("Mine.kelupreset").exists());
 }
 
 TEST_F (Menus, SaveDialogAnswers)
 {
     const auto folder = KeluAudioProcessor::userPresetFolder();
-    content().handleSaveDialogResult (0, "Cancelled");
-    content().handleSaveDialogResult (1, "   ");
+    header().handleSaveDialogResult (0, "Cancelled");
+    header().handleSaveDialogResult (1, "   ");
     EXPECT_TRUE (KeluAudioProcessor::userPresetFiles().isEmpty()) << "nothing written";
 
-    content().handleSaveDialogResult (1, "  Night Drive  ");
+    header().handleSaveDialogResult (1, "  Night Drive  ");
     EXPECT_TRUE (folder.getChildFile ("Night Drive.kelupreset").existsAsFile());
-    EXPECT_EQ (content().presetButton.getButtonText(), "Night Drive");
+    EXPECT_EQ (control (kelu::panel::preset.name).getButtonText(), "Night Drive");
 
-    content().handleSaveDialogResult (1, "../../outside");
+    header().handleSaveDialogResult (1, "../../outside");
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("outside.kelupreset").exists());
     for (const auto& file : KeluAudioProcessor::userPresetFiles())
         EXPECT_EQ (file.getParentDirectory(), folder);
 }
 
 // The name field takes the focus with the default name selected, once: the window must be on
-// screen before it can, so the refresh ticks try again; after that the user's focus stays.
+// screen before it can, so the dialog's owner tries again for a second while the message loop
+// runs (no editor tick is needed); after that the user's focus stays.
 TEST_F (Menus, SaveDialogNameFieldTakesTheFocusOnce)
 {
     auto host = kelu::test::makeHostWindow();
     host->addAndMakeVisible (*editor);
     kelu::hosting::pumpMessages (200);
-    content().presetButton.grabKeyboardFocus(); // as the click that opened the menu
-    content().askPresetName();
-    auto* dialog = content().saveDialog.getComponent();
+    control (kelu::panel::preset.name).grabKeyboardFocus(); // as the click that opened the menu
+    header().askPresetName();
+    auto* dialog = header().saveDialog();
     ASSERT_NE (dialog, nullptr);
     auto* field = dialog->getTextEditor ("name");
     for (int tick = 0; tick < 24 && ! field->hasKeyboardFocus (false); ++tick)
-    {
         kelu::hosting::pumpMessages (40);
-        content().refresh();
-    }
-    ASSERT_TRUE (field->hasKeyboardFocus (false)) << "not within the editor's ticks of a second";
-    EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, content().defaultPresetName().length()));
+    ASSERT_TRUE (field->hasKeyboardFocus (false)) << "not within a second";
+    EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, header().defaultPresetName().length()));
 
     // The user moves to the Cancel button: the ticks leave the focus there.
     auto* cancel = dialog->getChildComponent (dialog->getNumChildComponents() - 1);
     ASSERT_TRUE (cancel != nullptr && cancel->getWantsKeyboardFocus());
     cancel->grabKeyboardFocus();
-    kelu::hosting::pumpMessages (40);
+    kelu::hosting::pumpMessages (200);
     content().refresh();
     EXPECT_FALSE (field->hasKeyboardFocus (false));
 }
 
 TEST_F (Menus, InterfaceMenuTicksAndResults)
 {
-    juce::Array<kelu::UiSettings> applied;
-    content().onUiSettingsChanged = [&] (const kelu::UiSettings& s) {
-        applied.add (s);
-        processor.setUiSettings (s, false);
-    };
     processor.setUiSettings ({ 1.15f, 1.3f, false }, false);
     using namespace kelu::interfacemenu;
-    const auto items = itemsOf (content().interfaceMenu());
+    const auto items = itemsOf (header().interfaceMenu());
     for (int i = 0; i < (int) sizes.size(); ++i)
         EXPECT_EQ (find (items, sizeItem (i))->ticked, i == 4) << i; // 115 %
     for (int i = 0; i < (int) textSizes.size(); ++i)
@@ -256,15 +256,17 @@ TEST_F (Menus, InterfaceMenuTicksAndResults)
     };
     for (const auto& c : cases)
     {
-        content().handleInterfaceMenuResult (c.id);
+        header().handleInterfaceMenuResult (c.id);
         const auto s = processor.getUiSettings();
         EXPECT_FLOAT_EQ (s.scale, c.expected.scale) << c.id;
         EXPECT_FLOAT_EQ (s.textScale, c.expected.textScale) << c.id;
         EXPECT_EQ (s.reverseLink, c.expected.reverseLink) << c.id;
     }
-    const int calls = applied.size();
-    content().handleInterfaceMenuResult (0);
-    EXPECT_EQ (applied.size(), calls) << "a dismissed menu changes nothing";
+    EXPECT_EQ (editor->getWidth(), 884) << "the editor applied the last choice"; // 85 % of 1040
+    header().handleInterfaceMenuResult (sizeItem (0));
+    header().handleInterfaceMenuResult (0); // dismissed: changes nothing
+    EXPECT_FLOAT_EQ (processor.getUiSettings().scale, 0.65f);
+    EXPECT_EQ (editor->getWidth(), 676);
 }
 
 // The editor closed while the save dialog is open: no crash, and nothing is written.
@@ -272,10 +274,10 @@ TEST_F (Menus, ClosingWithTheDialogOpenWritesNothing)
 {
     auto host = kelu::test::makeHostWindow();
     host->addAndMakeVisible (*editor);
-    content().askPresetName();
-    ASSERT_NE (content().saveDialog.getComponent(), nullptr);
-    EXPECT_EQ (content().saveDialog->getTextEditorContents ("name"), content().defaultPresetName());
-    content().showPresets();
+    header().askPresetName();
+    ASSERT_NE (header().saveDialog(), nullptr);
+    EXPECT_EQ (header().saveDialog()->getTextEditorContents ("name"), header().defaultPresetName());
+    header().showPresets();
     editor.reset();
     host.reset();
     kelu::hosting::pumpMessages (300); // the dismissed dialog's and menu's answers arrive
@@ -298,36 +300,36 @@ TEST_F (Menus, AUsersSessionEndToEnd)
     const auto raw = [this] (KeluAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); };
     const auto names = KeluAudioProcessor::presetNames();
 
-    content().handlePresetMenuResult (10, KeluAudioProcessor::userPresetFiles()); // "preset 9" from the menu
-    EXPECT_EQ (content().presetButton.getButtonText(), names[9]);
+    header().handlePresetMenuResult (10, KeluAudioProcessor::userPresetFiles()); // "preset 9" from the menu
+    EXPECT_EQ (control (kelu::panel::preset.name).getButtonText(), names[9]);
 
     processor.beginUndoStep();
-    content().warmthSlider.setValue (77.0, juce::sendNotificationSync); // as a drag ends
+    control<juce::Slider> (kelu::panel::warmth.name).setValue (77.0, juce::sendNotificationSync); // as a drag ends
     processor.endUndoStep();
     EXPECT_EQ (raw (processor, "warmth"), 77.0f);
     content().refresh(); // as the editor's next tick does
-    EXPECT_EQ (content().presetButton.getButtonText(), names[9] + " *");
+    EXPECT_EQ (control (kelu::panel::preset.name).getButtonText(), names[9] + " *");
 
-    EXPECT_EQ (content().defaultPresetName(), names[9] + " (mine)");
-    content().handleSaveDialogResult (1, content().defaultPresetName());
+    EXPECT_EQ (header().defaultPresetName(), names[9] + " (mine)");
+    header().handleSaveDialogResult (1, header().defaultPresetName());
     const auto saved = KeluAudioProcessor::userPresetFolder().getChildFile (names[9] + " (mine).kelupreset");
     ASSERT_TRUE (saved.existsAsFile());
-    EXPECT_EQ (content().presetButton.getButtonText(), names[9] + " (mine)");
+    EXPECT_EQ (control (kelu::panel::preset.name).getButtonText(), names[9] + " (mine)");
 
-    content().slotBButton.triggerClick();
+    control (kelu::panel::slotB.name).triggerClick();
     kelu::hosting::pumpMessages (50);
     EXPECT_EQ (processor.getActiveSlot(), 1);
-    content().warmthSlider.setValue (20.0, juce::sendNotificationSync);
-    content().slotAButton.triggerClick();
+    control<juce::Slider> (kelu::panel::warmth.name).setValue (20.0, juce::sendNotificationSync);
+    control (kelu::panel::slotA.name).triggerClick();
     kelu::hosting::pumpMessages (50);
     EXPECT_EQ (processor.getActiveSlot(), 0);
     EXPECT_EQ (raw (processor, "warmth"), 77.0f) << "A kept its sound";
 
     processor.beginUndoStep();
-    content().outputSlider.setValue (-6.0, juce::sendNotificationSync);
+    control<juce::Slider> (kelu::panel::output.name).setValue (-6.0, juce::sendNotificationSync);
     processor.endUndoStep();
     content().refresh();
-    content().undoButton.triggerClick();
+    control (kelu::panel::undo.name).triggerClick();
     kelu::hosting::pumpMessages (50);
     EXPECT_EQ (raw (processor, "output"), 0.0f);
 
@@ -336,9 +338,9 @@ TEST_F (Menus, AUsersSessionEndToEnd)
     editor = std::make_unique<KeluAudioProcessorEditor> (processor, [] { return 0.0; });
     host->addAndMakeVisible (*editor);
     content().refresh();
-    EXPECT_EQ (content().presetButton.getButtonText(), names[9] + " (mine)");
-    EXPECT_EQ (content().warmthSlider.getValue(), 77.0);
-    EXPECT_TRUE (content().slotAButton.getToggleState());
+    EXPECT_EQ (control (kelu::panel::preset.name).getButtonText(), names[9] + " (mine)");
+    EXPECT_EQ (control<juce::Slider> (kelu::panel::warmth.name).getValue(), 77.0);
+    EXPECT_TRUE (control (kelu::panel::slotA.name).getToggleState());
 
     // The host saves the session and opens it in a second instance.
     juce::MemoryBlock state;

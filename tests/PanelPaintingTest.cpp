@@ -4,12 +4,12 @@
 
 #include "Content.h"
 #include "PluginProcessor.h"
+#include "support/Controls.h"
 #include "support/EditorFixture.h"
 
 namespace
 {
 
-using Content = KeluAudioProcessorEditor::Content;
 namespace scene = kelu::scene;
 
 class PanelPainting : public kelu::test::EditorFixture
@@ -34,7 +34,7 @@ TEST_F (PanelPainting, StatusWordFollowsTheKnobInSinglePrecision)
     for (const auto& [warmth, word] : cases)
     {
         set ("warmth", warmth);
-        EXPECT_EQ (scene::statusWord (content().warmthPosition(), false), word) << warmth;
+        EXPECT_EQ (scene::statusWord (content().mainPage().warmthPosition(), false), word) << warmth;
     }
     EXPECT_EQ (scene::statusWord (1.0f, true), "BYPASSED");
 }
@@ -52,7 +52,7 @@ TEST_F (PanelPainting, MeterScaleAndReadouts)
         EXPECT_EQ (scene::peakText (peak), readout) << peak;
 
     for (const auto& [value, readout] : { std::pair { 0.04f, dash }, { -0.049f, dash }, { 0.06f, juce::String ("+0.1 LU") }, { 3.24f, juce::String ("+3.2 LU") }, { -1.5f, juce::String ("-1.5 LU") } })
-        EXPECT_EQ (Content::loudnessText (value, "LU"), readout) << value;
+        EXPECT_EQ (scene::loudnessText (value, "LU"), readout) << value;
 
     for (const auto& [x, readout] : { std::pair { 0.0f, "0.0 dB" }, { 0.04f, "0.0 dB" }, { 3.24f, "-3.2 dB" } })
         EXPECT_EQ (scene::reductionText (x), readout) << x;
@@ -73,11 +73,11 @@ TEST_F (PanelPainting, ReadoutsStayFiniteWhateverThePublishedValues)
         meters.outputPeak = bad;
         processor.visualData.compReductionDb = bad;
         content().refresh();
-        EXPECT_TRUE (std::isfinite (content().smoothedLoudnessDiff) && content().smoothedLoudnessDiff > 0.0f) << bad;
-        EXPECT_TRUE (std::isfinite (content().meterHold[1])) << bad;
+        EXPECT_EQ (content().bottomBar().impactText(), "IMPACT +0.5 LU") << bad; // a quarter of the way to 2
+        EXPECT_TRUE (std::isfinite (content().bottomBar().heldLevel (1))) << bad;
         editor->showDetails (true);
         editor->setDetailsGroup (1);
-        EXPECT_EQ (content().reductionReadout()->second, 0.0f) << bad;
+        EXPECT_EQ (content().advancedPage().reductionReadout()->second, 0.0f) << bad;
     }
 }
 
@@ -88,15 +88,16 @@ TEST_F (PanelPainting, ImpactKeepsItsRoom)
     for (const float scale : { 0.8f, 1.0f, 1.3f, 1.7f, 3.0f, 6.0f })
     {
         content().setTextScale (scale);
-        const auto area = content().impactArea;
+        const auto& bar = content().bottomBar();
+        const auto area = bar.impactArea();
         EXPECT_LE (area.getRight(), (float) kelu::panel::loudnessBarEnd + 1e-3f) << scale;
         // The pill's place is rounded: a unit of room may go to it.
-        EXPECT_GE (area.getX(), (float) (content().deltaButton.getRight() + kelu::panel::impactAfterDelta - 1)) << scale;
-        EXPECT_GE (content().impactSize, 4.0f) << scale;
-        EXPECT_LE (content().impactSize, 8.0f) << scale;
+        EXPECT_GE (area.getX(), (float) (kelu::test::named (content(), kelu::panel::delta.name).getRight() + kelu::panel::impactAfterDelta - 1)) << scale;
+        EXPECT_GE (bar.impactTextSize(), 4.0f) << scale;
+        EXPECT_LE (bar.impactTextSize(), 8.0f) << scale;
         if (scale <= 1.0f)
         {
-            EXPECT_EQ (content().impactSize, 8.0f) << "room enough at " << scale;
+            EXPECT_EQ (bar.impactTextSize(), 8.0f) << "room enough at " << scale;
         }
     }
 }
@@ -112,7 +113,7 @@ TEST_F (PanelPainting, ReductionReadoutOnlyForDynamicsGroups)
     for (int group = 0; group < 6; ++group)
     {
         editor->setDetailsGroup (group);
-        const auto readout = content().reductionReadout();
+        const auto readout = content().advancedPage().reductionReadout();
         ASSERT_EQ (readout.has_value(), expected[group].first != nullptr) << group;
         if (readout)
         {
@@ -122,7 +123,7 @@ TEST_F (PanelPainting, ReductionReadoutOnlyForDynamicsGroups)
     }
     v.bandGainDb[1] = 0.5f; // only lifting: nothing reduced
     editor->setDetailsGroup (2);
-    EXPECT_EQ (content().reductionReadout()->second, 0.0f);
+    EXPECT_EQ (content().advancedPage().reductionReadout()->second, 0.0f);
 }
 
 TEST_F (PanelPainting, ColoursAtFixedPoints)
@@ -154,7 +155,9 @@ TEST_F (PanelPainting, ColoursAtFixedPoints)
     set ("bypass", 0.0f);
 
     // The output meter: no bar at silence or at -48 dBFS, a full one at 0 dBFS.
-    const juce::Point<int> barEnd { 805 + 28 + 116, 735 }, barStart { 805 + 28 + 2, 735 };
+    using M = kelu::panel::MeterPlace;
+    constexpr auto meter = kelu::panel::outputMeter;
+    const juce::Point<int> barStart { meter.x + M::barOffset + 2, meter.y }, barEnd { meter.x + M::barOffset + M::barLength - 2, meter.y };
     processor.meterValues.outputPeak = 0.0f;
     const auto empty = picture();
     processor.meterValues.outputPeak = juce::Decibels::decibelsToGain (-48.0f);
@@ -166,7 +169,7 @@ TEST_F (PanelPainting, ColoursAtFixedPoints)
     EXPECT_GT (full.getPixelAt (barEnd.x, barEnd.y).getRed(), full.getPixelAt (barEnd.x, barEnd.y).getBlue() + 40) << "amber at the top";
 
     // The MOD badge shows while a modulator moves the sound.
-    const juce::Point<int> badge { 590, 623 };
+    const juce::Point<int> badge { kelu::panel::modBadge.x + 5, kelu::panel::modBadge.rect().getCentreY() }; // beside the text
     const auto without = picture().getPixelAt (badge.x, badge.y);
     set ("lfoDepth", 50.0f);
     EXPECT_FALSE (near (picture().getPixelAt (badge.x, badge.y), without, 2));

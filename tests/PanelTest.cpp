@@ -8,12 +8,14 @@
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "support/EditorFixture.h"
+#include "support/Controls.h"
 #include "support/EditorHost.h"
 
 namespace
 {
 
 using Content = KeluAudioProcessorEditor::Content;
+namespace panel = kelu::panel;
 
 class Panel : public kelu::test::EditorFixture
 {
@@ -59,6 +61,15 @@ protected:
 
     void click (juce::Component& target) { gesture (target, {}); }
 
+    // A control of the panel by its name in the layout table.
+    template <typename Control = juce::Button>
+    Control& control (const juce::String& name)
+    {
+        return kelu::test::named<Control> (content(), name);
+    }
+    bool shown (const juce::Component& c) { return kelu::test::shownIn (content(), c); }
+    const kelu::KeluLook& look() { return dynamic_cast<const kelu::KeluLook&> (content().getLookAndFeel()); }
+
     std::unique_ptr<juce::Component> hostWindow;
     juce::int64 eventTime = 0;
 };
@@ -86,40 +97,43 @@ TEST_F (Panel, PagesGroupsAndTheCardGrid)
         editor->setDetailsGroup (c.group);
         editor->showDetails (c.advanced);
         auto& ui = content();
+        const auto& page = ui.advancedPage();
 
-        EXPECT_EQ (ui.warmthSlider.isVisible(), ! c.advanced);
-        EXPECT_EQ (ui.toneSlider.isVisible(), ! c.advanced);
-        EXPECT_EQ (ui.characterButtons[1].isVisible(), ! c.advanced);
-        EXPECT_EQ (ui.scope->isVisible(), c.advanced);
-        EXPECT_EQ (ui.safetyButton.isVisible(), c.safety);
-        EXPECT_TRUE (ui.mixSlider.isVisible() && ui.varyButton.isVisible() && ui.slotBButton.isVisible() && ui.mainTab.isVisible());
-        EXPECT_EQ (ui.mainTab.getToggleState(), ! c.advanced);
-        EXPECT_EQ (ui.advancedTab.getToggleState(), c.advanced);
+        EXPECT_EQ (shown (control<juce::Slider> (panel::warmth.name)), ! c.advanced);
+        EXPECT_EQ (shown (control<juce::Slider> (panel::tone.name)), ! c.advanced);
+        EXPECT_EQ (shown (control (panel::characters[1].name)), ! c.advanced);
+        EXPECT_EQ (shown (page.moduleScope()), c.advanced);
+        EXPECT_EQ (shown (control (panel::safety.name)), c.safety);
+        for (const char* always : { panel::mix.name, panel::vary.name, panel::slotB.name, panel::mainTab.name })
+            EXPECT_TRUE (shown (control<juce::Component> (always))) << always;
+        EXPECT_EQ (control (panel::mainTab.name).getToggleState(), ! c.advanced);
+        EXPECT_EQ (control (panel::advancedTab.name).getToggleState(), c.advanced);
         for (int g = 0; g < 6; ++g)
         {
-            EXPECT_EQ (ui.groupButtons[(size_t) g].isVisible(), c.advanced);
-            EXPECT_EQ (ui.groupButtons[(size_t) g].getToggleState(), g == c.group);
+            auto& groupButton = control (juce::String (panel::groupNames[(size_t) g]) + " settings");
+            EXPECT_EQ (shown (groupButton), c.advanced);
+            EXPECT_EQ (groupButton.getToggleState(), g == c.group);
         }
         if (c.advanced)
         {
-            EXPECT_EQ (ui.scope->getBounds(), c.scope);
+            EXPECT_EQ (page.moduleScope().getBounds(), c.scope);
         }
 
         std::set<int> tops;
-        for (size_t g = 0; g < ui.groupComponents.size(); ++g)
-            for (size_t k = 0; k < ui.groupComponents[g].size(); ++k)
+        for (int g = 0; g < panel::numGroups; ++g)
+            for (size_t k = 0; k < page.cards (g).size(); ++k)
             {
-                auto* card = ui.groupComponents[g][k];
-                EXPECT_EQ (card->isVisible(), c.advanced && (int) g == c.group);
+                auto* card = page.cards (g)[k];
+                EXPECT_EQ (shown (*card), c.advanced && g == c.group);
                 EXPECT_EQ (card->getWidth(), 292);
                 EXPECT_EQ (card->getX(), 67 + 307 * (int) (k % 3));
-                if (card->isVisible())
+                if (shown (*card))
                     tops.insert (card->getY());
             }
         EXPECT_EQ (std::vector<int> (tops.begin(), tops.end()), c.rowTops);
     }
     // Stereo's fourth card sits alone on the last row.
-    EXPECT_EQ (content().groupComponents[4][3]->getPosition(), juce::Point<int> (67, 562));
+    EXPECT_EQ (content().advancedPage().cards (4)[3]->getPosition(), juce::Point<int> (67, 562));
 }
 
 TEST_F (Panel, CardsOfEachGroupAreBoundToTheirParameters)
@@ -134,7 +148,7 @@ TEST_F (Panel, CardsOfEachGroupAreBoundToTheirParameters)
     };
     for (size_t g = 0; g < expected.size(); ++g)
     {
-        const auto& cards = content().groupComponents[g];
+        const auto& cards = content().advancedPage().cards ((int) g);
         ASSERT_EQ (cards.size(), expected[g].size()) << g;
         for (size_t k = 0; k < cards.size(); ++k)
         {
@@ -162,11 +176,16 @@ TEST_F (Panel, ValueBoxesFollowTheTextScale)
     for (const auto& [scale, width] : { std::pair { 0.6f, 56 }, { 1.0f, 80 }, { 2.0f, 150 }, { 1.3f, 104 } })
     {
         content().setTextScale (scale);
-        for (auto& card : content().detailCards)
-        {
-            EXPECT_EQ (card->slider.getTextBoxWidth(), width) << scale << " " << card->id;
-            EXPECT_EQ (card->slider.getBounds(), juce::Rectangle<int> (14, 32, 264, 26));
-        }
+        for (int g = 0; g < panel::numGroups; ++g)
+            for (auto* component : content().advancedPage().cards (g))
+                if (auto* card = dynamic_cast<kelu::DetailControl*> (component))
+                {
+                    const auto id = card->getName().upToFirstOccurrenceOf (" ", false, false);
+                    auto* slider = dynamic_cast<juce::Slider*> (card->findChildWithID (id));
+                    ASSERT_NE (slider, nullptr) << id;
+                    EXPECT_EQ (slider->getTextBoxWidth(), width) << scale << " " << id;
+                    EXPECT_EQ (slider->getBounds(), juce::Rectangle<int> (14, 32, 264, 26));
+                }
     }
 }
 
@@ -174,36 +193,36 @@ TEST_F (Panel, RefreshMirrorsTheProcessor)
 {
     auto& ui = content();
     ui.refresh();
-    EXPECT_EQ (ui.presetButton.getButtonText(), "Soft Focus *") << "a new instance is not at its preset";
+    EXPECT_EQ (control (panel::preset.name).getButtonText(), "Soft Focus *") << "a new instance is not at its preset";
     processor.applyPreset (4);
     ui.refresh();
-    EXPECT_EQ (ui.presetButton.getButtonText(), "Clean Slate");
+    EXPECT_EQ (control (panel::preset.name).getButtonText(), "Clean Slate");
     const float warmth = raw ("warmth");
     set ("warmth", warmth + 10.0f);
     ui.refresh();
-    EXPECT_EQ (ui.presetButton.getButtonText(), "Clean Slate *");
+    EXPECT_EQ (control (panel::preset.name).getButtonText(), "Clean Slate *");
     set ("warmth", warmth + 0.02f); // within the modified test's tolerance
     ui.refresh();
-    EXPECT_EQ (ui.presetButton.getButtonText(), "Clean Slate");
-    EXPECT_TRUE (ui.undoButton.isEnabled());
+    EXPECT_EQ (control (panel::preset.name).getButtonText(), "Clean Slate");
+    EXPECT_TRUE (control (panel::undo.name).isEnabled());
 
     set ("safety", 0.0f);
     set ("character", 2.0f);
     set ("palette", 1.0f);
     ui.refresh();
-    EXPECT_EQ (ui.safetyButton.getButtonText(), "SAFETY OFF");
-    EXPECT_TRUE (ui.characterButtons[2].getToggleState() && ! ui.characterButtons[0].getToggleState());
-    EXPECT_TRUE (ui.paletteButtons[1].getToggleState() && ! ui.paletteButtons[0].getToggleState());
-    EXPECT_EQ (ui.look.paletteIndex, 1);
+    EXPECT_EQ (control (panel::safety.name).getButtonText(), "SAFETY OFF");
+    EXPECT_TRUE (control (panel::characters[2].name).getToggleState() && ! control (panel::characters[0].name).getToggleState());
+    EXPECT_TRUE (control (panel::palettes[1].name).getToggleState() && ! control (panel::palettes[0].name).getToggleState());
+    EXPECT_EQ (look().paletteIndex, 1);
 
-    EXPECT_EQ (ui.copyButton.getButtonText(), juce::String::fromUTF8 ("A\xe2\x86\x92"
-                                                                      "B"));
-    EXPECT_TRUE (ui.slotAButton.getToggleState());
+    EXPECT_EQ (control (panel::copy.name).getButtonText(), juce::String::fromUTF8 ("A\xe2\x86\x92"
+                                                                                   "B"));
+    EXPECT_TRUE (control (panel::slotA.name).getToggleState());
     processor.switchAB();
     ui.refresh();
-    EXPECT_EQ (ui.copyButton.getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92"
-                                                                      "A"));
-    EXPECT_TRUE (ui.slotBButton.getToggleState() && ! ui.slotAButton.getToggleState());
+    EXPECT_EQ (control (panel::copy.name).getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92"
+                                                                                   "A"));
+    EXPECT_TRUE (control (panel::slotB.name).getToggleState() && ! control (panel::slotA.name).getToggleState());
 }
 
 TEST_F (Panel, HeldMeterLevelsFallByStepsAndRiseAtOnce)
@@ -212,7 +231,7 @@ TEST_F (Panel, HeldMeterLevelsFallByStepsAndRiseAtOnce)
     const auto shownAfter = [&] (float level) {
         processor.meterValues.outputPeak = level;
         ui.refresh();
-        return ui.meterHold[1];
+        return ui.bottomBar().heldLevel (1);
     };
     EXPECT_FLOAT_EQ (shownAfter (1.0f), 1.0f);
     EXPECT_FLOAT_EQ (shownAfter (0.0f), 0.94f);
@@ -229,39 +248,39 @@ TEST_F (Panel, ButtonsActOnTheProcessor)
     showOnScreen();
     auto& ui = content();
 
-    click (ui.characterButtons[1]);
+    click (control (panel::characters[1].name));
     EXPECT_EQ (raw ("character"), 1.0f);
-    EXPECT_TRUE (ui.characterButtons[1].getToggleState());
-    click (ui.paletteButtons[2]);
+    EXPECT_TRUE (control (panel::characters[1].name).getToggleState());
+    click (control (panel::palettes[2].name));
     EXPECT_EQ (raw ("palette"), 2.0f);
-    EXPECT_EQ (ui.look.paletteIndex, 2);
-    click (ui.bypassButton);
+    EXPECT_EQ (look().paletteIndex, 2);
+    click (control (panel::bypass.name));
     EXPECT_EQ (raw ("bypass"), 1.0f);
-    click (ui.bypassButton);
+    click (control (panel::bypass.name));
     EXPECT_EQ (raw ("bypass"), 0.0f);
 
-    click (ui.slotAButton); // already active: nothing but a refresh
+    click (control (panel::slotA.name)); // already active: nothing but a refresh
     EXPECT_EQ (processor.getActiveSlot(), 0);
     EXPECT_FALSE (processor.getSlot (1).isValid());
-    click (ui.slotBButton);
+    click (control (panel::slotB.name));
     EXPECT_EQ (processor.getActiveSlot(), 1);
-    EXPECT_EQ (ui.copyButton.getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92"
-                                                                      "A"));
+    EXPECT_EQ (control (panel::copy.name).getButtonText(), juce::String::fromUTF8 ("B\xe2\x86\x92"
+                                                                                   "A"));
 
     const float drive = raw ("drive");
-    click (ui.varyButton);
+    click (control (panel::vary.name));
     EXPECT_NE (processor.captureSound().toXmlString(), processor.getSlot (0).toXmlString()) << "VARY changed nothing";
-    click (ui.undoButton);
+    click (control (panel::undo.name));
     EXPECT_EQ (raw ("drive"), drive);
 
-    click (ui.advancedTab);
-    EXPECT_TRUE (ui.detailsShown);
-    click (ui.groupButtons[4]);
-    EXPECT_EQ (ui.detailsGroup, 4);
-    EXPECT_EQ (ui.scope->group, 4);
-    EXPECT_TRUE (ui.safetyButton.isVisible());
-    click (ui.mainTab);
-    EXPECT_FALSE (ui.detailsShown);
+    click (control (panel::advancedTab.name));
+    EXPECT_TRUE (ui.showsAdvancedPage());
+    click (control ("Stereo settings"));
+    EXPECT_EQ (ui.shownGroup(), kelu::group::stereo);
+    EXPECT_EQ (ui.advancedPage().moduleScope().shownGroup(), kelu::group::stereo);
+    EXPECT_TRUE (shown (control (panel::safety.name)));
+    click (control (panel::mainTab.name));
+    EXPECT_FALSE (ui.showsAdvancedPage());
 }
 
 TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
@@ -270,18 +289,18 @@ TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
     auto& ui = content();
     const float output = raw ("output"), mix = raw ("mix");
 
-    gesture (ui.outputSlider, { { 10, 0 }, { 20, 0 }, { 30, 0 } }); // one drag, many values
+    gesture (control<juce::Slider> (panel::output.name), { { 10, 0 }, { 20, 0 }, { 30, 0 } }); // one drag, many values
     const float dragged = raw ("output");
     ASSERT_GT (dragged, output);
-    gesture (ui.mixSlider, { { -20, 0 }, { -40, 0 } });
+    gesture (control<juce::Slider> (panel::mix.name), { { -20, 0 }, { -40, 0 } });
     ASSERT_LT (raw ("mix"), mix);
 
-    click (ui.undoButton);
+    click (control (panel::undo.name));
     EXPECT_EQ (raw ("mix"), mix);
     EXPECT_EQ (raw ("output"), dragged) << "the drag of Output is a step of its own";
-    click (ui.undoButton);
+    click (control (panel::undo.name));
     EXPECT_EQ (raw ("output"), output) << "the whole drag comes back in one step";
-    click (ui.redoButton);
+    click (control (panel::redo.name));
     EXPECT_EQ (raw ("output"), dragged) << "pressing Undo left the history whole";
 
     // A press on an empty part of the panel also starts a step. (The parameter tree records a
@@ -293,6 +312,34 @@ TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
     set ("drive", 30.0f);
     ASSERT_TRUE (processor.undo());
     EXPECT_EQ (raw ("drive"), 20.0f);
+}
+
+// The Tab key walks the shown controls in their order on the panel, top to bottom and left to
+// right, whichever part holds them.
+TEST_F (Panel, TabWalksTheControlsInTheirOrderOnThePanel)
+{
+    auto& ui = content();
+    // The control a focusable component belongs to: a part's own child (a card for its slider).
+    const auto placeOf = [&] (juce::Component* c) {
+        while (c->getParentComponent() != &ui && c->getParentComponent()->getParentComponent() != &ui)
+            c = c->getParentComponent();
+        const auto at = ui.getLocalPoint (c, juce::Point<int>());
+        return std::pair { at.y, at.x };
+    };
+    for (const bool advanced : { false, true })
+    {
+        editor->showDetails (advanced);
+        std::pair<int, int> last { -1, -1 };
+        int count = 0;
+        for (auto* c : ui.createKeyboardFocusTraverser()->getAllComponents (&ui))
+        {
+            const auto place = placeOf (c);
+            EXPECT_GE (place, last) << c->getName() << (advanced ? " on ADVANCED" : " on MAIN");
+            last = place;
+            ++count;
+        }
+        EXPECT_GT (count, 20);
+    }
 }
 
 // Every text the panel draws fits its box at every text scale the interface settings can give.
@@ -330,13 +377,13 @@ TEST_F (Panel, PaintedColoursAtFixedPoints)
     for (const auto& [palette, argb] : { std::pair { 0, 0xff849e78u }, { 1, 0xff9f9d6cu }, { 2, 0xff7f908cu } })
     {
         set ("palette", (float) palette);
-        const auto swatch = ui.paletteButtons[(size_t) palette].getBounds().getCentre();
+        const auto swatch = panel::palettes[(size_t) palette].bounds.rect().getCentre();
         EXPECT_TRUE (near (picture().getPixelAt (swatch.x, swatch.y), juce::Colour (argb), 2)) << palette;
     }
     set ("palette", 0.0f);
 
     // The Warmth arc at 9 o'clock: drawn at 50 (it runs from -135 to 0 degrees), absent at 0.
-    const juce::Point<int> arc { 520 - 157, 379 };
+    const auto arc = panel::warmth.bounds.rect().getCentre() - juce::Point<int> (157, 0); // on the arc's radius
     set ("warmth", 0.0f);
     const auto withoutArc = picture().getPixelAt (arc.x, arc.y);
     set ("warmth", 50.0f);
@@ -345,13 +392,13 @@ TEST_F (Panel, PaintedColoursAtFixedPoints)
 
     // A toggled pill takes a faint sage fill.
     set ("gainMatch", 0.0f);
-    const juce::Point<int> inPill { 342, 700 };
+    const juce::Point<int> inPill { panel::gainMatch.bounds.x + 6, panel::gainMatch.bounds.rect().getCentreY() }; // left of its text
     const auto off = picture().getPixelAt (inPill.x, inPill.y);
     set ("gainMatch", 1.0f);
     EXPECT_TRUE (near (picture().getPixelAt (inPill.x, inPill.y), off.overlaidWith (kelu::colours::sage.withAlpha (0.1f)), 2));
 
     // The power icon's lowest point: sage while the effect runs, dimmed while bypassed.
-    const juce::Point<int> icon { 957, 60 };
+    const auto icon = panel::bypass.bounds.rect().getCentre() + juce::Point<int> (0, 7);
     set ("bypass", 0.0f);
     const auto running = picture().getPixelAt (icon.x, icon.y);
     EXPECT_TRUE (near (running, kelu::colours::sage, 24)) << running.toString();
@@ -370,14 +417,11 @@ namespace
 // What a user types into a card's value box: a number sets it, garbage leaves it.
 TEST_F (Panel, TypedValuesReachTheParameter)
 {
-    auto& ui = content();
     editor->showDetails (true);
     const auto box = [&] (const char* id) {
-        for (auto& card : ui.detailCards)
-            if (card->id == id)
-                for (auto* child : card->slider.getChildren())
-                    if (auto* label = dynamic_cast<juce::Label*> (child))
-                        return label;
+        for (auto* child : kelu::test::cardSlider (content(), id).getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
         return (juce::Label*) nullptr;
     };
     const struct
@@ -405,7 +449,7 @@ TEST_F (Panel, TypedValuesReachTheParameter)
 // The Drive Focus card names its ends only where the caption fits beside the title.
 TEST_F (Panel, DriveFocusCaptionOnlyWhereItFits)
 {
-    auto* card = content().groupComponents[0][1];
+    auto* card = content().advancedPage().cards (0)[1];
     ASSERT_EQ (card->getName(), "driveFocus detail card");
     const auto captionInk = [&] (int width) {
         card->setSize (width, 64);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Content.h"
+#include "support/Controls.h"
 #include "PluginProcessor.h"
 #include "support/EditorFixture.h"
 
@@ -37,7 +38,7 @@ protected:
 TEST_F (Readability, SelectedValueTextStandsOutFromTheSelection)
 {
     editor->showDetails (true);
-    auto& slider = content().detailCards.front()->slider;
+    auto& slider = kelu::test::cardSlider (content(), "drive");
     slider.showTextBox();
     auto* label = dynamic_cast<juce::Label*> (slider.getChildren().getLast());
     ASSERT_NE (label, nullptr);
@@ -65,7 +66,7 @@ TEST_F (Readability, SelectedValueTextStandsOutFromTheSelection)
 // the 3 : 1 asked of graphics that must be seen), and plainly dimmer than when it can be used.
 TEST_F (Readability, DisabledUndoAndRedoStayVisibleAndLookDisabled)
 {
-    for (auto* button : { &content().undoButton, &content().redoButton })
+    for (auto* button : { &kelu::test::named (content(), kelu::panel::undo.name), &kelu::test::named (content(), kelu::panel::redo.name) })
     {
         const auto iconContrast = [&] {
             const auto image = picture();

@@ -16,8 +16,8 @@ protected:
     juce::Image picture (int group, double time)
     {
         scope.setSize (906, 226);
-        scope.group = group;
-        scope.time = time;
+        scope.setGroup (group);
+        scope.setTime (time);
         return scope.createComponentSnapshot (scope.getLocalBounds(), true, 1.0f);
     }
     static bool same (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -40,29 +40,29 @@ TEST_F (Scope, HistoriesArePrimedThenShifted)
     v.inputPeak = 0.5f;
     v.envelope = 0.25f;
     scope.tick();
-    for (const float db : scope.inputHistoryDb)
+    for (const float db : scope.inputLevelsDb())
         EXPECT_NEAR (db, -6.0206f, 1e-3f);
     v.inputPeak = 0.0f; // silence reads as the floor
     scope.tick();
-    EXPECT_NEAR (scope.inputHistoryDb.front(), -6.0206f, 1e-3f);
-    EXPECT_EQ (scope.inputHistoryDb.back(), -60.0f);
-    EXPECT_NEAR (scope.inputHistoryDb[scope.inputHistoryDb.size() - 2], -6.0206f, 1e-3f);
+    EXPECT_NEAR (scope.inputLevelsDb().front(), -6.0206f, 1e-3f);
+    EXPECT_EQ (scope.inputLevelsDb().back(), -60.0f);
+    EXPECT_NEAR (scope.inputLevelsDb()[scope.inputLevelsDb().size() - 2], -6.0206f, 1e-3f);
 
-    scope.historyPrimed = false; // what the editor's resetScopeRings does
+    scope.forgetHistory(); // what the editor's resetScopeRings does
     v.inputPeak = 1.0f;
     scope.tick();
-    for (const float db : scope.inputHistoryDb)
+    for (const float db : scope.inputLevelsDb())
         EXPECT_EQ (db, 0.0f);
-    EXPECT_EQ (scope.envelopeHistory.front(), 0.25f);
+    EXPECT_EQ (scope.envelopes().front(), 0.25f);
 
     v.bandGainDb[1] = -10.0f;
     scope.tick();
-    EXPECT_NEAR (scope.smoothedBandGainDb[1], -3.5f, 1e-5f) << "0.35 of the way per tick";
+    EXPECT_NEAR (scope.bandGainsDb()[1], -3.5f, 1e-5f) << "0.35 of the way per tick";
     v.bandGainDb[1] = std::numeric_limits<float>::quiet_NaN();
     scope.tick();
     v.bandGainDb[1] = -10.0f;
     scope.tick();
-    EXPECT_NEAR (scope.smoothedBandGainDb[1], -5.775f, 1e-4f) << "a value that is not a number is skipped";
+    EXPECT_NEAR (scope.bandGainsDb()[1], -5.775f, 1e-4f) << "a value that is not a number is skipped";
 }
 
 TEST_F (Scope, DriveRangeFollowsTheCurvesBend)

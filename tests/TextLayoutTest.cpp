@@ -190,8 +190,10 @@ TEST_F (TextLayout, NoTextOverlapsAnotherOrIsCrossedByALine)
             set (id, value);
         editor->showDetails (c.page > 0);
         editor->setDetailsGroup (juce::jmax (c.page - 1, 0));
-        content.refresh();
-        content.scope->smoothedBandGainDb = c.bandGainDb; // after the refresh, which smooths them toward the engine's
+        for (size_t band = 0; band < 3; ++band)
+            processor.visualData.bandGainDb[band] = c.bandGainDb[band];
+        for (int tick = 0; tick < 80; ++tick) // the scope's bands follow the engine's by 0.35 a tick
+            content.refresh();
 
         for (const float scale : { 0.8f, 0.9f, 1.0f, 1.15f, 1.3f, 1.5f, 1.7f }) // with the reverse link: 0.8 to 1.7
         {

@@ -33,7 +33,7 @@ TEST (Tooltip, EveryTipFitsItsBoxAtEverySizeAndTextScale)
             tips.removeEmptyStrings();
             ASSERT_GT (tips.size(), 20);
 
-            auto& look = content.look;
+            auto& look = dynamic_cast<kelu::KeluLook&> (content.getLookAndFeel());
             for (const auto& tip : tips)
             {
                 // The tooltip window is the content's child: its box is in layout units.

@@ -40,14 +40,13 @@ public:
     void resized() override;
     void setValueBoxWidth (int width); // restyles the value box only when the width changes
 
+private:
     juce::String id, name, unit;
     int group = 0;
     float minimum = 0.0f, maximum = 1.0f, defaultValue = 0.0f;
     bool signedPercent = false;
     bool punchTailCaption = false;
-    juce::Slider slider;
-
-private:
+    juce::Slider slider; // its component ID is the parameter's id
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 };
 
@@ -60,11 +59,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+private:
     juce::String id, name;
     int group = 0;
-    juce::ComboBox box;
-
-private:
+    juce::ComboBox box; // its component ID is the parameter's id
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
 };
 

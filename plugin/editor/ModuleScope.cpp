@@ -27,7 +27,10 @@ ModuleScope::ModuleScope (KeluAudioProcessor& p) : processor (p)
 {
     setName ("Module scope");
     setInterceptsMouseClicks (false, false);
+    takeParameters();
 }
+
+void ModuleScope::takeParameters() { shown = processor.parameters(); }
 
 ModuleScope::~ModuleScope() = default;
 
@@ -59,6 +62,7 @@ juce::Colour ModuleScope::accentColour() const
 
 bool ModuleScope::tick()
 {
+    takeParameters();
     const auto& v = processor.visualData;
     const float input = historyDb (v.inputPeak.load());
     const float envelope = v.envelope.load();

@@ -26,6 +26,8 @@ public:
     // Takes the tick's values into the histories; returns whether anything the picture is drawn
     // from differs from the last tick, so that a still picture is not painted again.
     bool tick();
+    // Takes the processor's parameters as the pictures draw them; each tick takes them again.
+    void takeParameters();
     juce::Colour accentColour() const;
 
     // A choice's item as the parameter table names it, the index clamped to its items.
@@ -39,13 +41,26 @@ public:
     // The hiss dots for a Tape Hiss amount: 1 to 60.
     static int hissDots (float noise) { return juce::jmin ((int) std::floor (0.6f * juce::jmax (noise, 0.0f)), 59) + 1; }
 
+    using History = std::array<float, historySize>;
+
+    void setGroup (int shownGroup) { group = shownGroup; }
+    int shownGroup() const noexcept { return group; }
+    void setTime (double seconds) { time = seconds; }
+    void forgetHistory() { historyPrimed = false; } // the next tick fills the histories with its values
+    // The histories, oldest first, and the bands' smoothed gains, as the next paint draws them.
+    const History& inputLevelsDb() const noexcept { return inputHistoryDb; }
+    const History& envelopes() const noexcept { return envelopeHistory; }
+    const History& outputLevelsDb() const noexcept { return outputHistoryDb; }
+    const History& reductionsDb() const noexcept { return reductionHistoryDb; }
+    const std::array<float, 3>& bandGainsDb() const noexcept { return smoothedBandGainDb; }
+
+private:
     int group = 0;
     double time = 0.0;
     bool historyPrimed = false;
-    std::array<float, historySize> inputHistoryDb {}, envelopeHistory {}, outputHistoryDb {}, reductionHistoryDb {};
+    History inputHistoryDb {}, envelopeHistory {}, outputHistoryDb {}, reductionHistoryDb {};
     std::array<float, 3> smoothedBandGainDb {};
-
-private:
+    Parameters shown; // the parameters as the last tick took them
     void paintScope (juce::Graphics&);
     void collectDrawnFrom (std::vector<double>&) const;
     std::vector<double> drawnFrom, drawnBefore; // reused every tick
@@ -53,9 +68,10 @@ private:
 public:
     // The frame within a scope's bounds, for a panel that draws it in its own background.
     static void paintFrame (juce::Graphics&, juce::Rectangle<float> bounds);
-    bool drawsFrame = true; // false while the panel under the scope draws the frame
+    void setDrawsFrame (bool draws) { drawsFrame = draws; } // false while the panel under the scope draws the frame
 
 private:
+    bool drawsFrame = true;
     void drawDrive (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawComp (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawMultiband (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <juce_graphics/juce_graphics.h>
+
+#include "ParameterTable.h"
 
 namespace kelu::panel
 {
@@ -24,7 +27,7 @@ struct SliderSpec
 {
     const char* name;
     bool rotary;
-    const char* parameterId;
+    param::Index parameter;
     double resetValue; // what a double-click or Alt-click returns to
     const char* tooltip;
     Box bounds;
@@ -36,61 +39,61 @@ struct ButtonSpec
     const char* role; // how the look draws it
     const char* text; // null: an icon, or text set by refresh
     const char* tooltip;
-    const char* toggles; // the switch parameter a click flips, or null
+    std::optional<param::Index> toggles; // the switch parameter a click flips, if any
     Box bounds;
 };
 
 // clang-format off
-inline constexpr SliderSpec warmth { "Warmth", true, "warmth", 35.0,
+inline constexpr SliderSpec warmth { "Warmth", true, param::warmth, 35.0,
     "Warmth: scale the active colour, dynamics and texture modules together. Drag up or down. Double-click: 35%.",
     { 354, 213, 332, 332 } };
-inline constexpr SliderSpec tone { "Tone", false, "tone", 0.0,
+inline constexpr SliderSpec tone { "Tone", false, param::tone, 0.0,
     "Tone: gently shift the colour from darker to brighter. Double-click: neutral.", { 344, 638, 352, 28 } };
-inline constexpr SliderSpec mix { "Mix", false, "mix", 100.0, "Dry / wet balance. Double-click: 100% wet.",
+inline constexpr SliderSpec mix { "Mix", false, param::mix, 100.0, "Dry / wet balance. Double-click: 100% wet.",
     { 111, 691, 137, 24 } };
-inline constexpr SliderSpec output { "Output", false, "output", 0.0, "Output level, in dB. Double-click: unity gain.",
+inline constexpr SliderSpec output { "Output", false, param::output, 0.0, "Output level, in dB. Double-click: unity gain.",
     { 790, 691, 137, 24 } };
 
 inline constexpr std::array<ButtonSpec, 3> characters { {
-    { "VELVET character", "character", "VELVET", "Velvet: rounded, soft-focus harmonics.", nullptr, { 337, 566, 116, 36 } },
-    { "AMBER character", "character", "AMBER", "Amber: gently forward, golden midrange.", nullptr, { 462, 566, 116, 36 } },
-    { "HAZE character", "character", "HAZE", "Haze: a darker tape veil with a little more drift.", nullptr, { 587, 566, 116, 36 } },
+    { "VELVET character", "character", "VELVET", "Velvet: rounded, soft-focus harmonics.", std::nullopt, { 337, 566, 116, 36 } },
+    { "AMBER character", "character", "AMBER", "Amber: gently forward, golden midrange.", std::nullopt, { 462, 566, 116, 36 } },
+    { "HAZE character", "character", "HAZE", "Haze: a darker tape veil with a little more drift.", std::nullopt, { 587, 566, 116, 36 } },
 } };
 inline constexpr ButtonSpec bypass { "Bypass", "power", nullptr,
-    "Bypass KELU. The light dims when the effect is bypassed.", "bypass", { 938, 34, 38, 38 } };
+    "Bypass KELU. The light dims when the effect is bypassed.", param::bypass, { 938, 34, 38, 38 } };
 inline constexpr ButtonSpec motion { "Tape motion", "motion", nullptr,
-    "Enable very subtle tape wow and flutter. The visual movement follows this switch.", "motion", { 837, 113, 114, 30 } };
-inline constexpr ButtonSpec previous { "Previous preset", "arrow", "\xe2\x80\xb9", nullptr, nullptr, { 670, 35, 29, 35 } };
-inline constexpr ButtonSpec next { "Next preset", "arrow", "\xe2\x80\xba", nullptr, nullptr, { 886, 35, 29, 35 } };
-inline constexpr ButtonSpec preset { "Choose preset", "preset", nullptr, nullptr, nullptr, { 700, 35, 186, 35 } };
+    "Enable very subtle tape wow and flutter. The visual movement follows this switch.", param::motion, { 837, 113, 114, 30 } };
+inline constexpr ButtonSpec previous { "Previous preset", "arrow", "\xe2\x80\xb9", nullptr, std::nullopt, { 670, 35, 29, 35 } };
+inline constexpr ButtonSpec next { "Next preset", "arrow", "\xe2\x80\xba", nullptr, std::nullopt, { 886, 35, 29, 35 } };
+inline constexpr ButtonSpec preset { "Choose preset", "preset", nullptr, nullptr, std::nullopt, { 700, 35, 186, 35 } };
 inline constexpr std::array<ButtonSpec, 3> palettes { {
-    { "Sage palette", "palette", nullptr, "Sage: the original soft green palette.", nullptr, { 851, 157, 27, 27 } },
-    { "Olive palette", "palette", nullptr, "Olive: warm, muted olive tones.", nullptr, { 885, 157, 27, 27 } },
-    { "Smoke palette", "palette", nullptr, "Smoke: a cinematic desaturated charcoal palette.", nullptr, { 919, 157, 27, 27 } },
+    { "Sage palette", "palette", nullptr, "Sage: the original soft green palette.", std::nullopt, { 851, 157, 27, 27 } },
+    { "Olive palette", "palette", nullptr, "Olive: warm, muted olive tones.", std::nullopt, { 885, 157, 27, 27 } },
+    { "Smoke palette", "palette", nullptr, "Smoke: a cinematic desaturated charcoal palette.", std::nullopt, { 919, 157, 27, 27 } },
 } };
-inline constexpr ButtonSpec mainTab { "Show MAIN", "tab", "MAIN", nullptr, nullptr, { 404, 126, 108, 32 } };
-inline constexpr ButtonSpec advancedTab { "Show ADVANCED", "tab", "ADVANCED", nullptr, nullptr, { 516, 126, 120, 32 } };
+inline constexpr ButtonSpec mainTab { "Show MAIN", "tab", "MAIN", nullptr, std::nullopt, { 404, 126, 108, 32 } };
+inline constexpr ButtonSpec advancedTab { "Show ADVANCED", "tab", "ADVANCED", nullptr, std::nullopt, { 516, 126, 120, 32 } };
 inline constexpr ButtonSpec safety { "Safety", "safety", nullptr,
-    "Sample-peak safety. Ceiling is applied after Output. This is not a true-peak limiter.", "safety", { 803, 638, 140, 27 } };
+    "Sample-peak safety. Ceiling is applied after Output. This is not a true-peak limiter.", param::safety, { 803, 638, 140, 27 } };
 inline constexpr ButtonSpec interfaceSettings { "Interface settings", "gear", nullptr,
-    "Interface: window size, text size and the reverse size/text link.", nullptr, { 620, 34, 44, 38 } };
+    "Interface: window size, text size and the reverse size/text link.", std::nullopt, { 620, 34, 44, 38 } };
 // The loudness bar's two pills start at these boxes, at their narrowest: they grow with their
 // text, DELTA following GAIN MATCH (see Content::layoutLoudnessBar).
 inline constexpr ButtonSpec gainMatch { "Gain match", "pill", "GAIN MATCH",
     "Keeps output loudness equal to the input (ITU-R BS.1770 K-weighted), so you judge KELU by its sound, not by level.",
-    "gainMatch", { 336, 687, 92, 26 } };
-inline constexpr ButtonSpec delta { "Delta listen", "pill", "DELTA", "hear only what KELU adds/removes", "delta",
+    param::gainMatch, { 336, 687, 92, 26 } };
+inline constexpr ButtonSpec delta { "Delta listen", "pill", "DELTA", "hear only what KELU adds/removes", param::delta,
     { 436, 687, 68, 26 } };
-inline constexpr ButtonSpec undo { "Undo", "undo", nullptr, "Undo the last change.", nullptr, { 318, 36, 32, 32 } };
-inline constexpr ButtonSpec redo { "Redo", "redo", nullptr, "Redo.", nullptr, { 352, 36, 32, 32 } };
+inline constexpr ButtonSpec undo { "Undo", "undo", nullptr, "Undo the last change.", std::nullopt, { 318, 36, 32, 32 } };
+inline constexpr ButtonSpec redo { "Redo", "redo", nullptr, "Redo.", std::nullopt, { 352, 36, 32, 32 } };
 inline constexpr const char* slotTooltip =
     "A/B compare: two independent settings slots. Click the other slot to switch; both are saved with the session.";
-inline constexpr ButtonSpec slotA { "Compare slot A", "ab", "A", slotTooltip, nullptr, { 404, 38, 32, 28 } };
-inline constexpr ButtonSpec slotB { "Compare slot B", "ab", "B", slotTooltip, nullptr, { 438, 38, 32, 28 } };
-inline constexpr ButtonSpec copy { "Copy compare slot", "pill", nullptr, "Copy the active slot into the other one.", nullptr,
+inline constexpr ButtonSpec slotA { "Compare slot A", "ab", "A", slotTooltip, std::nullopt, { 404, 38, 32, 28 } };
+inline constexpr ButtonSpec slotB { "Compare slot B", "ab", "B", slotTooltip, std::nullopt, { 438, 38, 32, 28 } };
+inline constexpr ButtonSpec copy { "Copy compare slot", "pill", nullptr, "Copy the active slot into the other one.", std::nullopt,
     { 474, 38, 56, 28 } };
 inline constexpr ButtonSpec vary { "Vary", "pill", "VARY",
-    "VARY: a musical variation of the current sound. Modules that are off stay off. Undo to step back.", nullptr,
+    "VARY: a musical variation of the current sound. Modules that are off stay off. Undo to step back.", std::nullopt,
     { 544, 38, 66, 28 } };
 // clang-format on
 

@@ -24,7 +24,7 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
       processor (p),
       clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }))
 {
-    content = std::make_unique<Content> (processor);
+    content = std::make_unique<Content> (processor, [this] (const kelu::UiSettings& settings) { applyUiSettings (settings); });
     setOpaque (true);
     addAndMakeVisible (*content);
 
@@ -34,8 +34,6 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
     constrainer.userIsDragging = [this] { return resizableCorner != nullptr && resizableCorner->isMouseButtonDown(); };
     setConstrainer (&constrainer);
     setResizable (true, true);
-
-    content->onUiSettingsChanged = [this] (const kelu::UiSettings& settings) { applyUiSettings (settings); };
 
     const auto settings = processor.getUiSettings().sanitised();
     processor.setUiSettings (settings, false);
@@ -166,7 +164,7 @@ void KeluAudioProcessorEditor::timerCallback()
     if (processor.rawValue (kelu::param::motion) > 0.5f && processor.rawValue (kelu::param::motionAmount) > 0.001f)
         visualTime += juce::jlimit (0.0, maxAnimationStep, elapsedMs * 0.001);
 
-    content->visualTime = visualTime;
+    content->setVisualTime (visualTime);
     content->refresh();
     content->repaintWhatMoved();
 }
@@ -187,7 +185,7 @@ void KeluAudioProcessorEditor::setVisualTime (double seconds)
         visualTime = seconds;
     else
         seconds = visualTime;
-    content->visualTime = seconds;
+    content->setVisualTime (seconds);
     content->refresh();
     content->repaint();
 }

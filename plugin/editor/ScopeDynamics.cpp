@@ -46,7 +46,7 @@ float ModuleScope::transferRange (const Parameters& p)
 
 void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = processor.parameters();
+    const auto& p = shown;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float wl = 0.34f * w, xr = x + wl + 14.0f, wr = 0.66f * w - 14.0f;
     const auto t = (float) time;
@@ -130,7 +130,7 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
 
 void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = processor.parameters();
+    const auto& p = shown;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float wl = 0.34f * w, xr = x + wl + 14.0f, wr = 0.66f * w - 14.0f;
 

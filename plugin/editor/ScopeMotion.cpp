@@ -26,7 +26,7 @@ namespace
 
 void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = processor.parameters();
+    const auto& p = shown;
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto fx = [=] (float f) { return x + std::log (juce::jmax (f / 500.0f, 1.0e-6f)) / std::log (32.0f) * w; };
@@ -102,7 +102,7 @@ void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, j
 
 void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = processor.parameters();
+    const auto& p = shown;
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float gw = 0.3f * w, xm = x + gw + 12.0f, wm = 0.4f * w - 17.0f, x3 = x + 0.72f * w + 8.0f, w3 = 0.28f * w - 8.0f;
@@ -193,7 +193,7 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
 
 void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
-    const auto p = processor.parameters();
+    const auto& p = shown;
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float pw = w / 2.0f - 10.0f, xe = x + w / 2.0f + 10.0f, cy = y + h / 2.0f, yb = y + h;

@@ -18,7 +18,10 @@ KeluAudioProcessor::KeluAudioProcessor (kelu::UiSettingsFile& settingsFile)
     clearMeters();
 
     for (size_t k = 0; k < rawValues.size(); ++k)
+    {
         rawValues[k] = apvts.getRawParameterValue (ids[k]);
+        parameterObjects[k] = apvts.getParameter (ids[k]);
+    }
     bypassParameter = apvts.getParameter (ids[kelu::param::bypass]);
     for (auto* parameter : getParameters())
         if (auto* stepped = dynamic_cast<kelu::SteppedParameter*> (parameter))

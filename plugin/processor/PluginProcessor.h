@@ -44,6 +44,8 @@ public:
     kelu::Parameters parameters() const;
     // One parameter's raw value (real units, item index, 0 or 1), named by its kelu::param index.
     float rawValue (kelu::param::Index k) const noexcept { return rawValues[(size_t) k]->load (std::memory_order_relaxed); }
+    // One parameter, named by its kelu::param index, for the editor's controls to bind to.
+    juce::RangedAudioParameter& parameter (kelu::param::Index k) const noexcept { return *parameterObjects[(size_t) k]; }
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -166,6 +168,7 @@ private:
     kelu::UiSettingsStore uiSettings;
     kelu::UiSettingsFile& uiSettingsFile;
     std::array<std::atomic<float>*, numParameters> rawValues {};
+    std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::vector<kelu::SteppedParameter*> steppedParameters; // the switches and choices
 

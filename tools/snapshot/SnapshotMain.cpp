@@ -197,11 +197,11 @@ bool drawOpenMenu (KeluAudioProcessorEditor& editor, const juce::String& menu, j
                      " Xvfb a larger screen (xvfb-run -s \"-screen 0 1920x1200x24\")\n";
     auto& content = editor.getContent();
     if (menu == "presets")
-        content.showPresets();
+        content.header().showPresets();
     else if (menu == "interface")
-        content.showInterfaceMenu();
+        content.header().showInterfaceMenu();
     else
-        content.askPresetName();
+        content.header().askPresetName();
     // Drawn at once: without a window manager the menu takes no focus and closes itself soon.
 
     juce::Graphics g (image);
@@ -217,8 +217,7 @@ bool drawOpenMenu (KeluAudioProcessorEditor& editor, const juce::String& menu, j
         g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds(), true, window->getDesktopScaleFactor()), at.x, at.y);
     }
     juce::PopupMenu::dismissAllActiveMenus();
-    if (auto* dialog = content.saveDialog.getComponent())
-        dialog->exitModalState (0);
+    content.header().closeSaveDialog();
     kelu::hosting::pumpMessages (100);
     editor.removeFromDesktop();
     return true;
@@ -249,13 +248,14 @@ bool drawTooltip (KeluAudioProcessorEditor& editor, const juce::String& name, ju
     if (client == nullptr || client->getTooltip().isEmpty())
         return false;
     const auto tip = client->getTooltip();
-    const auto box = content.look.getTooltipBounds (tip, content.getLocalPoint (control, control->getLocalBounds().getCentre()),
-                                                    content.getLocalBounds());
+    auto& look = dynamic_cast<kelu::KeluLook&> (control->getLookAndFeel());
+    const auto box = look.getTooltipBounds (tip, content.getLocalPoint (control, control->getLocalBounds().getCentre()),
+                                            content.getLocalBounds());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::translation (box.getPosition().toFloat())
                         .scaled ((float) editor.getWidth() / (float) KeluAudioProcessorEditor::layoutWidth));
     g.reduceClipRegion (box.withZeroOrigin());
-    content.look.drawTooltip (g, tip, box.getWidth(), box.getHeight());
+    look.drawTooltip (g, tip, box.getWidth(), box.getHeight());
     return true;
 }
 

@@ -1,30 +1,35 @@
-// The preset row's arrows and menu, the save dialog and the gear's interface menu. Menus and
+// The header's preset arrows and menu, the save dialog and the gear's interface menu. Menus and
 // the dialog open asynchronously; their answers arrive later on the message thread and are
-// ignored when the content has gone meanwhile.
-#include "Content.h"
+// ignored when the header has gone meanwhile.
+#include "HeaderBar.h"
+
+#include "Look.h"
 
 #include "InterfaceMenu.h"
 #include "PluginProcessor.h"
 
+namespace kelu
+{
+
 namespace
 {
-// The factory categories in menu order, then any other a preset names, in preset order.
-juce::StringArray categoryOrder()
-{
-    juce::StringArray order { "Colour", "Synth", "Bass", "Drums", "Vocal", "Mixing", "Mastering", "Dynamics", "Motion", "Utility" };
-    const int n = KeluAudioProcessor::presetNames().size();
-    for (int i = 0; i < n; ++i)
-        order.addIfNotAlreadyThere (KeluAudioProcessor::presetCategory (i)); // case-sensitive
-    return order;
-}
+    // The factory categories in menu order, then any other a preset names, in preset order.
+    juce::StringArray categoryOrder()
+    {
+        juce::StringArray order { "Colour", "Synth", "Bass", "Drums", "Vocal", "Mixing", "Mastering", "Dynamics", "Motion", "Utility" };
+        const int n = KeluAudioProcessor::presetNames().size();
+        for (int i = 0; i < n; ++i)
+            order.addIfNotAlreadyThere (KeluAudioProcessor::presetCategory (i)); // case-sensitive
+        return order;
+    }
 
-juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
+    juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 
-constexpr int userBase = 1000;
-constexpr int saveItem = 2001, saveAsItem = 2002, deleteItem = 2003, folderItem = 2004;
+    constexpr int userBase = 1000;
+    constexpr int saveItem = 2001, saveAsItem = 2002, deleteItem = 2003, folderItem = 2004;
 } // namespace
 
-void KeluAudioProcessorEditor::Content::selectPreset (int delta)
+void HeaderBar::selectPreset (int delta)
 {
     processor.beginUndoStep(); // the preset change is a step of its own
     const auto files = KeluAudioProcessor::userPresetFiles();
@@ -41,14 +46,13 @@ void KeluAudioProcessorEditor::Content::selectPreset (int delta)
     }
     else if (const int n = KeluAudioProcessor::presetNames().size(); n > 0)
         processor.applyPreset (((delta + processor.getCurrentProgram()) % n + n) % n);
-    refresh();
-    repaint();
+    changed (true);
 }
 
-juce::PopupMenu KeluAudioProcessorEditor::Content::presetMenu (const juce::Array<juce::File>& files) const
+juce::PopupMenu HeaderBar::presetMenu (const juce::Array<juce::File>& files) const
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel (const_cast<kelu::KeluLook*> (&look));
+    menu.setLookAndFeel (&getLookAndFeel());
     const bool userActive = processor.isUserPresetActive();
     const auto current = processor.currentPresetName();
     const int program = processor.getCurrentProgram();
@@ -96,7 +100,7 @@ juce::PopupMenu KeluAudioProcessorEditor::Content::presetMenu (const juce::Array
     return menu;
 }
 
-void KeluAudioProcessorEditor::Content::handlePresetMenuResult (int result, const juce::Array<juce::File>& files)
+void HeaderBar::handlePresetMenuResult (int result, const juce::Array<juce::File>& files)
 {
     if (result <= 0) // dismissed, or the placeholder
         return;
@@ -117,14 +121,13 @@ void KeluAudioProcessorEditor::Content::handlePresetMenuResult (int result, cons
         folder.createDirectory();
         folder.startAsProcess();
     }
-    refresh();
-    repaint();
+    changed (true);
 }
 
-void KeluAudioProcessorEditor::Content::showPresets()
+void HeaderBar::showPresets()
 {
     const auto files = KeluAudioProcessor::userPresetFiles(); // the items index into this copy
-    juce::Component::SafePointer<Content> safe (this);
+    juce::Component::SafePointer<HeaderBar> safe (this);
     presetMenu (files).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton).withMinimumWidth (230),
                                       [safe, files] (int result) {
                                           if (safe != nullptr)
@@ -132,17 +135,17 @@ void KeluAudioProcessorEditor::Content::showPresets()
                                       });
 }
 
-juce::String KeluAudioProcessorEditor::Content::defaultPresetName() const
+juce::String HeaderBar::defaultPresetName() const
 {
     const auto name = processor.currentPresetName();
     return processor.isUserPresetActive() ? name : name + " (mine)";
 }
 
-void KeluAudioProcessorEditor::Content::askPresetName()
+void HeaderBar::askPresetName()
 {
     auto* window = new juce::AlertWindow ("Save KELU preset", "Name your preset. It will appear under USER in every KELU instance.",
                                           juce::MessageBoxIconType::NoIcon, this);
-    window->setLookAndFeel (&look);
+    window->setLookAndFeel (&getLookAndFeel());
     window->setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff17241e));
     window->setColour (juce::AlertWindow::textColourId, kelu::colours::paper);
     window->setColour (juce::AlertWindow::outlineColourId, kelu::colours::sage.withAlpha (0.3f));
@@ -150,36 +153,48 @@ void KeluAudioProcessorEditor::Content::askPresetName()
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    saveDialog = window;
+    dialog = window;
     nameFieldDeadline = juce::Time::getMillisecondCounter() + 1000;
-    juce::Component::SafePointer<Content> safe (this);
+    juce::Component::SafePointer<HeaderBar> safe (this);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window] (int result) {
                                  if (safe != nullptr)
                                      safe->handleSaveDialogResult (result, window->getTextEditorContents ("name"));
                              }),
                              true);
     focusNameField();
+    if (nameFieldDeadline != 0)
+        startTimer (40); // about a tick of the editor's
+}
+
+void HeaderBar::closeSaveDialog()
+{
+    if (auto* window = dialog.getComponent())
+        window->exitModalState (0);
 }
 
 // The name field takes the keyboard focus, which selects its text, so a new name can be typed at
 // once. A window just mapped cannot take the focus yet, and without a window manager nothing
-// gives it later: the editor's refresh tries again for a second at most, and only while this
+// gives it later: a timer tries again for a second at most, and only while this
 // process holds the focus, so a user who has gone to another window keeps it. Once the field
 // has had the focus, or the dialog is closing, nothing more is tried, and the field no longer
 // selects its whole text when its window gets the focus back.
-void KeluAudioProcessorEditor::Content::focusNameField()
+void HeaderBar::focusNameField()
 {
-    auto* dialog = saveDialog.getComponent();
-    if (dialog == nullptr || nameFieldDeadline == 0)
+    auto* window = dialog.getComponent();
+    if (window == nullptr || nameFieldDeadline == 0)
+    {
+        stopTimer();
         return;
-    auto* field = dialog->getTextEditor ("name");
-    if (field != nullptr && ! field->hasKeyboardFocus (false) && dialog->isCurrentlyModal (false)
+    }
+    auto* field = window->getTextEditor ("name");
+    if (field != nullptr && ! field->hasKeyboardFocus (false) && window->isCurrentlyModal (false)
         && juce::Time::getMillisecondCounter() <= nameFieldDeadline && juce::Process::isForegroundProcess())
         field->grabKeyboardFocus();
-    if (field == nullptr || field->hasKeyboardFocus (false) || ! dialog->isCurrentlyModal (false)
+    if (field == nullptr || field->hasKeyboardFocus (false) || ! window->isCurrentlyModal (false)
         || juce::Time::getMillisecondCounter() > nameFieldDeadline)
     {
         nameFieldDeadline = 0;
+        stopTimer();
         // Selected once, when it opens: a window manager's later return of the focus keeps
         // what the user has typed and where the caret is.
         if (field != nullptr)
@@ -187,16 +202,15 @@ void KeluAudioProcessorEditor::Content::focusNameField()
     }
 }
 
-void KeluAudioProcessorEditor::Content::handleSaveDialogResult (int result, const juce::String& name)
+void HeaderBar::handleSaveDialogResult (int result, const juce::String& name)
 {
     if (result != 1 || name.trim().isEmpty())
         return;                      // Cancel, Escape, closed, or a blank name
     processor.saveUserPreset (name); // as typed: the processor makes it a safe file name
-    refresh();
-    repaint();
+    changed (true);
 }
 
-juce::PopupMenu KeluAudioProcessorEditor::Content::interfaceMenu() const
+juce::PopupMenu HeaderBar::interfaceMenu() const
 {
     const auto current = processor.getUiSettings();
     const auto percent = [] (float v) { return juce::String (juce::roundToInt (v * 100.0f)) + " %"; };
@@ -207,7 +221,7 @@ juce::PopupMenu KeluAudioProcessorEditor::Content::interfaceMenu() const
     for (int i = 0; i < (int) textSizes.size(); ++i)
         textMenu.addItem (textSizeItem (i), percent (textSizes[(size_t) i]), true,
                           std::abs (current.textScale - textSizes[(size_t) i]) < 0.001f);
-    menu.setLookAndFeel (const_cast<kelu::KeluLook*> (&look));
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.addSubMenu ("Interface size", sizeMenu);
     menu.addSubMenu ("Text size", textMenu);
     menu.addItem (reverseLinkItem, "Reverse-link text to interface size", true, current.reverseLink);
@@ -216,7 +230,7 @@ juce::PopupMenu KeluAudioProcessorEditor::Content::interfaceMenu() const
     return menu;
 }
 
-void KeluAudioProcessorEditor::Content::handleInterfaceMenuResult (int result)
+void HeaderBar::handleInterfaceMenuResult (int result)
 {
     using namespace kelu::interfacemenu;
     auto s = processor.getUiSettings(); // read again: the settings may have changed meanwhile
@@ -230,16 +244,18 @@ void KeluAudioProcessorEditor::Content::handleInterfaceMenuResult (int result)
         s = kelu::UiSettings {};
     else
         return; // dismissed
-    if (onUiSettingsChanged)
-        onUiSettingsChanged (s);
+    if (uiSettingsChosen)
+        uiSettingsChosen (s);
 }
 
-void KeluAudioProcessorEditor::Content::showInterfaceMenu()
+void HeaderBar::showInterfaceMenu()
 {
-    juce::Component::SafePointer<Content> safe (this);
+    juce::Component::SafePointer<HeaderBar> safe (this);
     interfaceMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&interfaceButton).withMinimumWidth (250),
                                    [safe] (int result) {
                                        if (safe != nullptr)
                                            safe->handleInterfaceMenuResult (result);
                                    });
 }
+
+} // namespace kelu
