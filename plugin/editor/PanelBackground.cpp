@@ -45,10 +45,7 @@ void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, cons
         frame = {};
     }
     if (! frame.isValid() || ! (s == frameScene))
-    {
-        frameScene = s;
         drawFrame (s, logo);
-    }
     drawPixelImage (g, frame, {}, pixelScale);
 }
 
@@ -98,10 +95,38 @@ void PanelBackground::drawSprites (const scene::Scene& s)
     }
 }
 
+juce::Rectangle<int> PanelBackground::changedArea (const scene::Scene& before, const scene::Scene& after)
+{
+    auto atTheSameTime = before;
+    atTheSameTime.time = after.time;
+    if (! (atTheSameTime == after))
+        return panel::layoutArea().toNearestInt();
+    if (before.time == after.time)
+        return {};
+    // The lights stand on whole pixels, a little beyond their areas.
+    return scene::movingArea (before).getUnion (scene::movingArea (after)).expanded (2.0f).getSmallestIntegerContainer();
+}
+
 void PanelBackground::drawFrame (const scene::Scene& s, const juce::Image& logo)
 {
-    frame = base.createCopy();
+    // A step of the animation alone draws again only the pixels its lights cover, over the
+    // same pixels of the base; anything else draws the whole frame.
+    auto pixels = base.getBounds();
+    if (frame.isValid())
+        pixels = (changedArea (frameScene, s).toFloat() * pixelScale).getSmallestIntegerContainer().expanded (1).getIntersection (pixels);
+    if (! frame.isValid() || pixels == base.getBounds())
+        frame = base.createCopy();
+    else
+    {
+        const juce::Image::BitmapData from (base, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(), juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (frame, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(), juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < pixels.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (pixels.getWidth() * from.pixelStride));
+    }
+    frameScene = s;
+
     juce::Graphics g (frame);
+    g.reduceClipRegion (pixels);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
 
     const auto drift = scene::driftingLight (s);

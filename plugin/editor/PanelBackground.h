@@ -20,6 +20,10 @@ public:
     // drawn again at most 4 times a second.
     static double steppedTime (double seconds) { return std::floor (seconds * 4.0) / 4.0; }
 
+    // The part of the layout space whose background differs between two scenes (their times
+    // stepped): nothing, the moving lights' areas when only the time moved, else everything.
+    static juce::Rectangle<int> changedArea (const scene::Scene& before, const scene::Scene& after);
+
 private:
     // The same picture straight into a context, keeping nothing (while a test watches).
     static void paintDirect (juce::Graphics& g, const scene::Scene& scene, const juce::Image& grain, const juce::Image& logo);

@@ -34,36 +34,53 @@ namespace
         g.drawHorizontalLine ((int) y, x0, x1);
     }
 
-    // Three broad, faint strokes drifting across the knob's row.
-    void paintRibbons (juce::Graphics& g, const Scene& s, juce::Colour a)
+    // The three broad, faint strokes drifting across the knob's row: their widths, and each
+    // stroke's path (k from -1 to 1).
+    constexpr float ribbonWidths[] = { 74.0f, 56.0f, 38.0f };
+
+    juce::Path ribbonPath (const Scene& s, int k)
     {
         const float amplitude = 18.0f + 32.0f * s.warmth;
+        const float phase = 0.17f * (float) s.time + 0.18f * (float) (k + 1);
+        const float q = 0.8f * phase;
+        juce::Path ribbon;
+        ribbon.startNewSubPath (91.0f, 385.0f + 7.0f * (float) k + amplitude * std::sin (phase) + 20.0f * std::sin (q));
+        for (int i = 1; i <= 90; ++i)
+        {
+            const float u = (float) i / 90.0f, theta = juce::MathConstants<float>::pi * u;
+            ribbon.lineTo (91.0f + 858.0f * u, 385.0f + amplitude * std::sin (2.0f * theta + phase) + 20.0f * std::sin (theta + q)
+                                                   + (float) k * (7.0f + 3.0f * std::sin (theta)));
+        }
+        return ribbon;
+    }
+
+    void paintRibbons (juce::Graphics& g, const Scene& s, juce::Colour a)
+    {
         const float alpha = 0.003f + 0.006f * s.warmth;
-        const float widths[] = { 74.0f, 56.0f, 38.0f };
         const float alphas[] = { alpha, 0.82f * alpha, 0.64f * alpha };
         for (int k = -1; k <= 1; ++k)
         {
-            const float phase = 0.17f * (float) s.time + 0.18f * (float) (k + 1);
-            const float q = 0.8f * phase;
-            juce::Path ribbon;
-            ribbon.startNewSubPath (91.0f, 385.0f + 7.0f * (float) k + amplitude * std::sin (phase) + 20.0f * std::sin (q));
-            for (int i = 1; i <= 90; ++i)
-            {
-                const float u = (float) i / 90.0f, theta = juce::MathConstants<float>::pi * u;
-                ribbon.lineTo (91.0f + 858.0f * u, 385.0f + amplitude * std::sin (2.0f * theta + phase) + 20.0f * std::sin (theta + q)
-                                                       + (float) k * (7.0f + 3.0f * std::sin (theta)));
-            }
             g.setColour (a.withAlpha (alphas[k + 1]));
-            g.strokePath (ribbon, juce::PathStrokeType (widths[k + 1], juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+            g.strokePath (ribbonPath (s, k), juce::PathStrokeType (ribbonWidths[k + 1], juce::PathStrokeType::curved, juce::PathStrokeType::butt));
         }
     }
 
     // Two open elliptical rings around the knob, brightest toward the right.
+    constexpr float ringStroke = 0.7f;
+
+    juce::Path ringPath (const Scene& s, int ring)
+    {
+        const float rotation = -0.08f + 0.02f * s.warmth * std::sin (0.15f * (float) s.time);
+        const std::pair<float, float> radii[] = { { 330.0f, 74.0f }, { 353.0f, 83.0f } };
+        // The arc leaves a gap of about 0.28 radian at its right end, near 3 o'clock.
+        juce::Path arc;
+        arc.addCentredArc (520.0f, 386.0f, radii[ring].first, radii[ring].second, rotation, 1.6650441f, 7.6654863f, true);
+        return arc;
+    }
+
     void paintRings (juce::Graphics& g, const Scene& s, juce::Colour a)
     {
         const float w = s.warmth;
-        const float rotation = -0.08f + 0.02f * w * std::sin (0.15f * (float) s.time);
-        const std::pair<float, float> radii[] = { { 330.0f, 74.0f }, { 353.0f, 83.0f } };
         for (int ring = 0; ring < 2; ++ring)
         {
             const float fade = ring == 0 ? 1.0f : 0.5f; // the outer ring at half the alpha
@@ -71,12 +88,15 @@ namespace
             light.addColour (0.25, a.withAlpha (fade * (0.028f + 0.035f * w)));
             light.addColour (0.55, a.withAlpha (fade * (0.01f + 0.02f * w)));
             light.addColour (0.78, a.withAlpha (fade * (0.07f + 0.08f * w)));
-            // The arc leaves a gap of about 0.28 radian at its right end, near 3 o'clock.
-            juce::Path arc;
-            arc.addCentredArc (520.0f, 386.0f, radii[ring].first, radii[ring].second, rotation, 1.6650441f, 7.6654863f, true);
             g.setGradientFill (light);
-            g.strokePath (arc, juce::PathStrokeType (0.7f));
+            g.strokePath (ringPath (s, ring), juce::PathStrokeType (ringStroke));
         }
+    }
+
+    // The small light that drifts beside the knob.
+    juce::Rectangle<float> smallDriftingLight (const Scene& s)
+    {
+        return { 710.0f + 13.0f * s.warmth * std::sin (0.25f * (float) s.time), 364.0f, 140.0f, 50.0f };
     }
 } // namespace
 
@@ -121,15 +141,28 @@ Light breathingLight (const Scene& s)
 
 void paintRibbonsRingsAndSmallLights (juce::Graphics& g, const Scene& s)
 {
-    const float w = s.warmth, t = (float) s.time;
+    const float w = s.warmth;
     const auto b = s.base(), a = s.accent();
     if (! s.advanced)
     {
         paintRibbons (g, s, a);
         paintRings (g, s, a);
     }
-    paintKelu (g, { 710.0f + 13.0f * w * std::sin (0.25f * t), 364.0f, 140.0f, 50.0f }, a.withAlpha (0.04f + 0.12f * w));
+    paintKelu (g, smallDriftingLight (s), a.withAlpha (0.04f + 0.12f * w));
     paintKelu (g, { 171.0f, 326.0f, 105.0f, 84.0f }, b.withAlpha (0.025f + 0.04f * w));
+}
+
+juce::Rectangle<float> movingArea (const Scene& s)
+{
+    auto area = driftingLight (s).area.getUnion (breathingLight (s).area).getUnion (smallDriftingLight (s));
+    if (! s.advanced)
+    {
+        for (int k = -1; k <= 1; ++k)
+            area = area.getUnion (ribbonPath (s, k).getBounds().expanded (ribbonWidths[k + 1] / 2.0f));
+        for (int ring = 0; ring < 2; ++ring)
+            area = area.getUnion (ringPath (s, ring).getBounds().expanded (ringStroke / 2.0f));
+    }
+    return area;
 }
 
 void paintGrain (juce::Graphics& g, const juce::Image& grain)
