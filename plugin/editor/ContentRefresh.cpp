@@ -96,7 +96,7 @@ void KeluAudioProcessorEditor::Content::repaintWhatMoved()
         repaint();
     else
     {
-        repaint (kelu::PanelBackground::changedArea (*lastShownScene, scene));
+        repaint (backgroundLayers.changedArea (*lastShownScene, scene));
         // Text and antialiased edges reach a little beyond their boxes.
         const auto around = [] (juce::Rectangle<float> area) { return area.expanded (2.0f).getSmallestIntegerContainer(); };
         for (size_t i = 0; i < parts.size(); ++i)

@@ -154,7 +154,7 @@ void paintRibbonsRingsAndSmallLights (juce::Graphics& g, const Scene& s)
 
 juce::Rectangle<float> movingArea (const Scene& s)
 {
-    auto area = driftingLight (s).area.getUnion (breathingLight (s).area).getUnion (smallDriftingLight (s));
+    auto area = smallDriftingLight (s);
     if (! s.advanced)
     {
         for (int k = -1; k <= 1; ++k)

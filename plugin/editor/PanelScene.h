@@ -40,8 +40,8 @@ struct Light
 Light driftingLight (const Scene& scene);
 Light breathingLight (const Scene& scene);
 void paintRibbonsRingsAndSmallLights (juce::Graphics& g, const Scene& scene);
-// What the animation time moves at a time: the lights that drift and breathe and, on the main
-// page, the ribbons and rings. Between two times only the union of two such areas differs.
+// What the animation time moves besides the two large lights, at a time: the small light that
+// drifts and, on the main page, the ribbons and rings.
 juce::Rectangle<float> movingArea (const Scene& scene);
 void paintGrain (juce::Graphics& g, const juce::Image& grain);
 
