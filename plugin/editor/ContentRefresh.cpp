@@ -55,7 +55,7 @@ void KeluAudioProcessorEditor::Content::refresh()
     {
         scope->time = visualTime;
         if (scope->tick())
-            scope->repaint();
+            scope->repaintChanged();
     }
 }
 

@@ -26,6 +26,13 @@ public:
     // Takes the tick's values into the histories; returns whether anything the picture is drawn
     // from differs from the last tick, so that a still picture is not painted again.
     bool tick();
+    // Repaints what the last tick changed: the whole scope when the group or a parameter
+    // changed, else, when only live data (audio, histories, the animation time) did, the
+    // picture's live area.
+    void repaintChanged();
+    // The part of the scope that live data can change while the settings stand: for most
+    // pictures the whole scope; for Drive, its transfer panel and its focus bar.
+    juce::RectangleList<int> liveArea() const;
     juce::Colour accentColour() const;
 
     // A choice's item as the parameter table names it, the index clamped to its items.
@@ -47,16 +54,21 @@ public:
 
 private:
     void paintScope (juce::Graphics&);
-    void collectDrawnFrom (std::vector<double>&) const;
-    std::vector<double> drawnFrom, drawnBefore; // reused every tick
+    void collectSettings (std::vector<double>&) const;
+    void collectLive (std::vector<double>&) const;
+    std::vector<double> settingsFrom, settingsBefore, liveFrom, liveBefore; // reused every tick
+    juce::RectangleList<int> changed;
 
 public:
     // The frame within a scope's bounds, for a panel that draws it in its own background.
     static void paintFrame (juce::Graphics&, juce::Rectangle<float> bounds);
+    // The frame's outline within a scope's bounds.
+    static juce::Rectangle<float> outline (juce::Rectangle<float> bounds);
     bool drawsFrame = true; // false while the panel under the scope draws the frame
 
 private:
     void drawDrive (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
+    static std::pair<juce::Rectangle<float>, juce::Rectangle<float>> driveLiveArea (juce::Rectangle<float> area);
     void drawComp (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawMultiband (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawClarity (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
