@@ -209,7 +209,9 @@ TEST_F (Repaint, KeptImagesPaintWhatPaintingStraightThroughPaints)
             whole();
             for (const auto& [id, value] : { std::pair { "palette", 2.0f }, { "character", 2.0f }, { "warmth", 70.0f }, { "mix", 40.0f }, { "output", -3.0f }, { "drive", 80.0f }, { "threshold", -30.0f }, { "ott", 60.0f }, { "resonance", 70.0f }, { "width", 150.0f }, { "lfoDepth", 50.0f } })
                 set (id, value);
-            for (int i = 0; i < 3; ++i)
+            // Long enough for a step of the animation after the change: the kept frame then
+            // holds lights drawn again over only the pixels they cover.
+            for (int i = 0; i < 8; ++i)
                 tick (true);
             const auto kept = whole();
             kelu::paintObserver = &straight;
@@ -229,6 +231,42 @@ TEST_F (Repaint, KeptImagesPaintWhatPaintingStraightThroughPaints)
             else
                 EXPECT_LE (over16, kept.getWidth() * kept.getHeight() / 4000) << describe (page, scale);
             close();
+        }
+}
+
+// The background's frame drawn again over only the pixels its moving lights cover, step after
+// step of the animation, is the frame drawn whole at each step: bit for bit, at full Warmth
+// (the lights move most) on both pages and at both scales.
+TEST (RepaintBackground, FrameDrawnAgainWhereTheLightsMovedIsTheFrameDrawnWhole)
+{
+    const auto draw = [] (kelu::PanelBackground& background, const kelu::scene::Scene& s, float scale) {
+        juce::Image image (juce::Image::RGB, juce::roundToInt (1040.0f * scale), juce::roundToInt (760.0f * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        background.paint (g, s, {}, {});
+        return image;
+    };
+    for (const float scale : { 1.0f, 1.5f })
+        for (const bool advanced : { false, true })
+        {
+            kelu::scene::Scene s;
+            s.warmth = 1.0f;
+            s.advanced = advanced;
+            if (advanced)
+                s.scopeArea = kelu::panel::scopeBounds (2).rect();
+            kelu::PanelBackground kept;
+            int partialSteps = 0;
+            for (int step = 0; step < 24; ++step)
+            {
+                auto next = s;
+                next.time = 0.25 * step;
+                partialSteps += kept.changedArea (s, next) != kelu::panel::layoutArea().toNearestInt() ? 1 : 0;
+                s = next;
+                kelu::PanelBackground whole;
+                const auto a = draw (kept, s, scale), b = draw (whole, s, scale);
+                ASSERT_EQ (difference (a, b).second, 0) << (advanced ? "advanced" : "main") << " at " << scale << ", step " << step;
+            }
+            EXPECT_GT (partialSteps, 12) << (advanced ? "advanced" : "main") << " at " << scale;
         }
 }
 

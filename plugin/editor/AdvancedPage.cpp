@@ -120,7 +120,7 @@ void AdvancedPage::refresh (double time)
     {
         scope.setTime (time);
         if (scope.tick())
-            scope.repaint();
+            scope.repaintChanged();
     }
 }
 

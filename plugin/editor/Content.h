@@ -30,9 +30,9 @@ public:
     void parentHierarchyChanged() override; // lends the look to the window's corner resizer
 
     void refresh();
-    // After a refresh: repaints what would now be painted differently, and nothing else. The
-    // whole content when its background moved; otherwise only the readouts and meters whose
-    // values changed (the scope repaints itself in refresh when its data moved).
+    // After a refresh: repaints what would now be painted differently, and nothing else: the
+    // part of the background that changed (see PanelBackground::changedArea), and the readouts
+    // and meters whose values changed (the scope repaints itself in refresh when its data moved).
     void repaintWhatMoved();
     void setTextScale (float scale);
     float getTextScale() const noexcept { return look.textScale; }

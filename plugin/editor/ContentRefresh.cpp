@@ -42,10 +42,11 @@ void KeluAudioProcessorEditor::Content::repaintWhatMoved()
     auto scene = currentScene();
     scene.time = kelu::PanelBackground::steppedTime (scene.time);
     auto parts = shownParts();
-    if (! lastShownScene || ! (*lastShownScene == scene) || parts.size() != lastShownParts.size())
+    if (! lastShownScene || parts.size() != lastShownParts.size())
         repaint();
     else
     {
+        repaint (backgroundLayers.changedArea (*lastShownScene, scene));
         // Text and antialiased edges reach a little beyond their boxes.
         const auto around = [] (juce::Rectangle<float> area) { return area.expanded (2.0f).getSmallestIntegerContainer(); };
         for (size_t i = 0; i < parts.size(); ++i)

@@ -1,5 +1,6 @@
 // The look's font rules, shared drawing functions, fonts of its own and tooltips.
 #include "Look.h"
+#include "LookGeometry.h"
 
 #include "ValueBox.h"
 
@@ -128,7 +129,7 @@ juce::Font KeluLook::getComboBoxFont (juce::ComboBox&) { return font (11.5f * te
 
 void KeluLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    label.setBounds (4, 1, box.getWidth() - 24, box.getHeight() - 2);
+    label.setBounds (look::comboTextLeft, look::comboTextTop, box.getWidth() - look::comboTextRightRoom, box.getHeight() - 2 * look::comboTextTop);
     label.setFont (font (11.5f)); // getLabelFont applies the text scale when the label draws
 }
 
@@ -166,7 +167,7 @@ juce::TextLayout KeluLook::tooltipLayout (const juce::String& tip) const
     string.setWordWrap (juce::AttributedString::byWord);
     string.append (tip, font (13.0f * textScale), findColour (juce::TooltipWindow::textColourId));
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (string, 420.0f);
+    layout.createLayoutWithBalancedLineLengths (string, look::tooltipLineWidth);
     return layout;
 }
 
@@ -181,22 +182,22 @@ juce::Rectangle<int> KeluLook::getTooltipBounds (const juce::String& tipText, ju
                                                  juce::Rectangle<int> parentArea)
 {
     const auto layout = tooltipLayout (tipText);
-    const int width = juce::jmin ((int) std::ceil (layout.getWidth()) + 26, parentArea.getWidth());
-    const int height = juce::jmin ((int) std::ceil (layout.getHeight()) + 10, parentArea.getHeight());
+    const int width = juce::jmin ((int) std::ceil (layout.getWidth()) + look::tooltipPadX, parentArea.getWidth());
+    const int height = juce::jmin ((int) std::ceil (layout.getHeight()) + look::tooltipPadY, parentArea.getHeight());
     const auto place = [] (int wanted, int start, int extent, int size) {
         return juce::jlimit (start, start + juce::jmax (extent - size, 0), wanted);
     };
-    return { place (screenPos.x + 24, parentArea.getX(), parentArea.getWidth(), width),
-             place (screenPos.y + 8, parentArea.getY(), parentArea.getHeight(), height), width, height };
+    return { place (screenPos.x + look::tooltipOffsetX, parentArea.getX(), parentArea.getWidth(), width),
+             place (screenPos.y + look::tooltipOffsetY, parentArea.getY(), parentArea.getHeight(), height), width, height };
 }
 
 void KeluLook::drawTooltip (juce::Graphics& g, const juce::String& tip, int width, int height)
 {
     const auto w = (float) width, h = (float) height;
     g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 5.0f);
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, look::tooltipCorner);
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 5.0f, 1.0f);
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), look::tooltipCorner, 1.0f);
     const auto layout = tooltipLayout (tip);
     layout.draw (g, tooltipTextArea (layout, width, height));
 }

@@ -1,5 +1,6 @@
 // The look's buttons: each drawn by the "role" word in its properties.
 #include "Look.h"
+#include "LookGeometry.h"
 
 namespace kelu
 {
@@ -42,15 +43,15 @@ namespace
     {
         g.setColour (sage.withAlpha (toggled ? 0.025f : highlighted ? 0.16f
                                                                     : 0.08f));
-        g.fillEllipse (box.getX() + 2.0f, box.getY() + 2.0f, juce::jmax (box.getWidth() - 4.0f, 0.0f),
-                       juce::jmax (box.getHeight() - 4.0f, 0.0f));
+        g.fillEllipse (box.getX() + look::powerGlowInset, box.getY() + look::powerGlowInset,
+                       juce::jmax (box.getWidth() - 2.0f * look::powerGlowInset, 0.0f), juce::jmax (box.getHeight() - 2.0f * look::powerGlowInset, 0.0f));
 
         const auto centre = box.getCentre();
         juce::Path icon;
-        icon.addCentredArc (centre.x, centre.y + 0.7f, 7.0f, 7.0f, 0.0f, 0.65f, 5.6331854f, true); // gap at the top
-        g.setColour (toggled ? muted.withAlpha (0.55f) : sage);                                    // toggled: the effect is bypassed
+        icon.addCentredArc (centre.x, centre.y + look::powerDrop, look::powerRadius, look::powerRadius, 0.0f, 0.65f, 5.6331854f, true); // gap at the top
+        g.setColour (toggled ? muted.withAlpha (0.55f) : sage);                                                                         // toggled: the effect is bypassed
         g.strokePath (icon, roundStroke (1.4f));
-        g.drawLine (centre.x, centre.y - 8.5f, centre.x, centre.y - 1.0f, 1.4f);
+        g.drawLine (centre.x, centre.y - look::powerStemTop, centre.x, centre.y - look::powerStemBottom, 1.4f);
     }
 
     void drawUndoRedo (juce::Graphics& g, juce::Rectangle<float> box, bool undo, bool enabled, bool highlighted, bool down)
@@ -66,14 +67,15 @@ namespace
         // be seen), the enabled icon's 10.5 : 1; at 0.28 they stood 2.1 : 1, barely there.
         g.setColour (enabled ? paper.withAlpha (highlighted ? 0.95f : 0.7f) : muted.withAlpha (disabledIconAlpha));
 
-        const auto centre = box.getCentre().translated (0.0f, 1.5f);
+        const auto centre = box.getCentre().translated (0.0f, look::undoDrop);
         juce::Path arc;
-        arc.addCentredArc (centre.x, centre.y, 6.5f, 6.0f, 0.0f, -1.9f * d, 1.2f * d, true);
+        arc.addCentredArc (centre.x, centre.y, look::undoRadiusX, look::undoRadiusY, 0.0f, -1.9f * d, 1.2f * d, true);
         g.strokePath (arc, roundStroke (1.3f));
 
         const auto p = arc.getPointAlongPath (0.0f);
         juce::Path head;
-        head.addTriangle (p.x - 4.2f * d, p.y, p.x + 1.6f * d, p.y - 3.4f, p.x + 1.6f * d, p.y + 3.4f);
+        head.addTriangle (p.x - look::undoHeadLength * d, p.y, p.x + look::undoHeadBack * d, p.y - look::undoHeadHalf, p.x + look::undoHeadBack * d,
+                          p.y + look::undoHeadHalf);
         g.fillPath (head);
     }
 
@@ -97,12 +99,12 @@ namespace
         }
         const auto colour = toggled ? sage : muted.withAlpha (0.6f);
         const float cy = box.getCentreY();
-        for (const float offset : { -5.0f, 0.0f, 5.0f })
+        for (const float offset : { -look::waveSpacing, 0.0f, look::waveSpacing })
         {
             juce::Path wave;
-            for (int i = 0; i <= 20; ++i)
+            for (int i = 0; i <= look::waveLength; ++i)
             {
-                const juce::Point<float> point { box.getX() + 8.0f + (float) i,
+                const juce::Point<float> point { box.getX() + look::waveStart + (float) i,
                                                  cy + offset + 1.3f * std::sin (0.28f * (float) i) };
                 if (i == 0)
                     wave.startNewSubPath (point);
@@ -114,13 +116,13 @@ namespace
         }
         // The label ends before the dot: at a large text scale it shrinks to the room there is
         // (never below half size) instead of running over the dot.
-        const auto label = box.withLeft (box.getX() + 38.0f).withRight (juce::jmax (box.getRight(), box.getX() + 38.0f));
-        const float room = box.getRight() - 11.0f - 1.5f - 6.0f - label.getX();
+        const auto label = box.withLeft (box.getX() + look::motionLabelStart).withRight (juce::jmax (box.getRight(), box.getX() + look::motionLabelStart));
+        const float room = box.getRight() - look::motionDotFromRight - look::motionDot / 2.0f - 6.0f - label.getX();
         const float wide = font (9.5f * paintTextScale, false, 0.1f).getStringWidthFloat ("MOTION");
         const float size = wide > room && wide > 0.0f ? 9.5f * juce::jmax (room / wide, 0.5f) : 9.5f;
         text (g, "MOTION", label, size, colour, juce::Justification::centredLeft, 0.1f);
         g.setColour (colour);
-        g.fillEllipse (box.getRight() - 11.0f - 1.5f, cy - 1.5f - 1.5f, 3.0f, 3.0f);
+        g.fillEllipse (box.getRight() - look::motionDotFromRight - look::motionDot / 2.0f, cy - 1.5f - look::motionDot / 2.0f, look::motionDot, look::motionDot);
     }
 } // namespace
 
@@ -136,13 +138,14 @@ void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
     if (role == "palette")
     {
         const auto colour = swatch ((int) button.getProperties()["paletteIndex"]);
-        const auto disc = juce::Rectangle<float> (11.0f, 11.0f).withCentre (box.getCentre());
+        const auto disc = juce::Rectangle<float> (look::swatchDisc, look::swatchDisc).withCentre (box.getCentre());
         g.setColour (colour.withAlpha (toggled || highlighted ? 1.0f : 0.55f));
         g.fillEllipse (disc);
         if (toggled)
         {
             g.setColour (colour.withAlpha (0.6f));
-            g.drawEllipse (disc.getX() - 3.2f, disc.getY() - 3.2f, 17.4f, 17.4f, 0.7f);
+            const float ring = look::swatchDisc + 2.0f * look::swatchRingGap;
+            g.drawEllipse (disc.getX() - look::swatchRingGap, disc.getY() - look::swatchRingGap, ring, ring, 0.7f);
         }
     }
     else if (role == "character" || role == "tab" || role == "group" || role == "safety" || role == "pill" || role == "ab")
@@ -186,8 +189,8 @@ void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
     if (button.hasKeyboardFocus (false))
     {
         g.setColour (sage.withAlpha (0.6f));
-        g.drawRoundedRectangle (box.getX() + 1.0f, box.getY() + 1.0f, juce::jmax (box.getWidth() - 2.0f, 0.0f),
-                                juce::jmax (box.getHeight() - 2.0f, 0.0f), 10.0f, 1.0f);
+        g.drawRoundedRectangle (box.getX() + look::focusInset, box.getY() + look::focusInset, juce::jmax (box.getWidth() - 2.0f * look::focusInset, 0.0f),
+                                juce::jmax (box.getHeight() - 2.0f * look::focusInset, 0.0f), look::focusCorner, 1.0f);
     }
 }
 

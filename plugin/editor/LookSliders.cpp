@@ -1,5 +1,6 @@
 // The look's combo boxes, horizontal sliders and the Warmth knob.
 #include "Look.h"
+#include "LookGeometry.h"
 
 namespace kelu
 {
@@ -7,6 +8,7 @@ namespace kelu
 namespace
 {
     using namespace colours;
+    namespace at = look;
 
     constexpr float knobStart = -2.3561945f; // -135 degrees, clockwise from 12 o'clock
     constexpr float knobSweep = 4.712389f;   // 270 degrees
@@ -44,15 +46,15 @@ void KeluLook::drawComboBox (juce::Graphics& g, int width, int height, bool isBu
     const float w = juce::jmax ((float) width - 1.0f, 0.0f), h = juce::jmax ((float) height - 1.0f, 0.0f);
 
     g.setColour (paper.withAlpha (active ? 0.055f : 0.035f));
-    g.fillRoundedRectangle (0.5f, 0.5f, w, h, 9.0f);
+    g.fillRoundedRectangle (0.5f, 0.5f, w, h, at::comboCorner);
     g.setColour (paper.withAlpha (active ? 0.14f : 0.075f));
-    g.drawRoundedRectangle (0.5f, 0.5f, w, h, 9.0f, 0.7f);
+    g.drawRoundedRectangle (0.5f, 0.5f, w, h, at::comboCorner, 0.7f);
 
-    const float ax = w + 0.5f - 11.0f, ay = h * 0.5f + 0.5f;
+    const float ax = w + 0.5f - at::chevronFromRight, ay = h * 0.5f + 0.5f;
     juce::Path chevron;
-    chevron.startNewSubPath (ax - 3.0f, ay - 1.0f);
+    chevron.startNewSubPath (ax - at::chevronSize, ay - 1.0f);
     chevron.lineTo (ax, ay + 2.0f);
-    chevron.lineTo (ax + 3.0f, ay - 1.0f);
+    chevron.lineTo (ax + at::chevronSize, ay - 1.0f);
     g.setColour (muted.withAlpha (isButtonDown || box.isPopupActive() ? 1.0f : 0.75f));
     g.strokePath (chevron, roundStroke (1.3f));
 }
@@ -89,18 +91,18 @@ void KeluLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int
 {
     const ScopedPaintTextScale scale (textScale);
     const juce::Point<float> c { (float) x + (float) width * 0.5f, (float) y + (float) height * 0.5f };
-    const float r = (float) juce::jmin (width, height) * 0.5f - 20.0f; // the body
-    const float arcRadius = r + 11.0f;
+    const float r = (float) juce::jmin (width, height) * 0.5f - at::knobInset; // the body
+    const float arcRadius = r + at::arcGap;
 
     const auto accent = colours::paletteAccent (paletteIndex);
     const auto value = accent.interpolatedWith (amber, juce::jlimit (0.0f, 1.0f, 0.78f * sliderPos));
     const float angle = knobSweep * sliderPos + knobStart;
 
-    for (int n = 16; n >= 1; --n) // the shadow falls 8 below and spreads sideways
+    for (int n = at::shadowLayers; n >= 1; --n) // the shadow falls below and spreads sideways
     {
         const float spread = (float) n;
-        g.setColour (juce::Colours::black.withAlpha ((17.0f - spread) * 0.009f));
-        g.fillEllipse (c.x - r - 1.3f * spread, c.y - r + 8.0f - 0.4f * spread, 2.0f * r + 2.6f * spread,
+        g.setColour (juce::Colours::black.withAlpha (((float) at::shadowLayers + 1.0f - spread) * 0.009f));
+        g.fillEllipse (c.x - r - 1.3f * spread, c.y - r + at::shadowDrop - 0.4f * spread, 2.0f * r + 2.6f * spread,
                        2.0f * r + 1.4f * spread);
     }
 
@@ -118,35 +120,36 @@ void KeluLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int
     const float rimSize = juce::jmax (2.0f * r - 1.0f, 0.0f);
     g.drawEllipse (c.x - r + 0.5f, c.y - r + 0.5f, rimSize, rimSize, 0.8f);
 
-    const float d = juce::jmax (2.0f * r - 10.0f, 0.0f);
-    const juce::Rectangle<float> cap (c.x - r + 5.0f, c.y - r + 5.0f, d, d);
+    const float d = juce::jmax (2.0f * r - 2.0f * at::capInset, 0.0f);
+    const juce::Rectangle<float> cap (c.x - r + at::capInset, c.y - r + at::capInset, d, d);
     g.setGradientFill (gradient (cap.getTopLeft(), { cap.getX() + d, cap.getY() + d },
                                  { { 0.0, 0xff394b37 }, { 0.36, 0xff2d412c }, { 0.7, 0xff223322 }, { 1.0, 0xff19281f } }));
     g.fillEllipse (cap);
-    paintKelu (g, { cap.getX() + 12.0f, cap.getY() + 7.0f, d * 0.8f, d * 0.55f }, value.withAlpha (0.07f * sliderPos + 0.08f));
-    strokeArc (g, c, r - 6.0f, -1.45f, 0.2f, juce::Colour (0xffe6efda).withAlpha (0.06f), juce::PathStrokeType (1.0f));
+    paintKelu (g, { cap.getX() + at::capLightX, cap.getY() + at::capLightY, d * 0.8f, d * 0.55f }, value.withAlpha (0.07f * sliderPos + 0.08f));
+    strokeArc (g, c, r - at::shineInset, -1.45f, 0.2f, juce::Colour (0xffe6efda).withAlpha (0.06f), juce::PathStrokeType (1.0f));
     g.setColour (ink.withAlpha (0.3f));
-    const float ringSize = juce::jmax (d - 8.0f, 0.0f);
-    g.drawEllipse (cap.getX() + 4.0f, cap.getY() + 4.0f, ringSize, ringSize, 0.6f);
+    const float ringSize = juce::jmax (d - 2.0f * at::innerRingInset, 0.0f);
+    g.drawEllipse (cap.getX() + at::innerRingInset, cap.getY() + at::innerRingInset, ringSize, ringSize, 0.6f);
 
-    const juce::Point<float> indicator { c.x + (r - 19.0f) * std::sin (angle), c.y - (r - 19.0f) * std::cos (angle) };
-    paintKelu (g, juce::Rectangle<float> (24.0f, 24.0f).withCentre (indicator), value.withAlpha (0.22f));
+    const juce::Point<float> indicator { c.x + (r - at::indicatorInset) * std::sin (angle), c.y - (r - at::indicatorInset) * std::cos (angle) };
+    paintKelu (g, juce::Rectangle<float> (at::indicatorGlow, at::indicatorGlow).withCentre (indicator), value.withAlpha (0.22f));
     g.setColour (value);
-    g.fillEllipse (juce::Rectangle<float> (4.8f, 4.8f).withCentre (indicator));
+    g.fillEllipse (juce::Rectangle<float> (at::indicatorDot, at::indicatorDot).withCentre (indicator));
 
-    text (g, juce::String (juce::roundToInt (slider.getValue())), { c.x - 70.0f, c.y - 29.0f, 140.0f, 62.0f }, 50.0f, paper); // unscaled
-    text (g, "WARMTH", { c.x - 90.0f, c.y + 35.0f, 180.0f, 22.0f }, 10.5f,
+    text (g, juce::String (juce::roundToInt (slider.getValue())), { c.x - at::valueWidth / 2.0f, c.y - at::valueRise, at::valueWidth, at::valueHeight }, 50.0f,
+          paper); // unscaled
+    text (g, "WARMTH", { c.x - at::captionWidth / 2.0f, c.y + at::captionDrop, at::captionWidth, at::captionHeight }, 10.5f,
           slider.isMouseOverOrDragging() ? paper : muted.brighter (0.1f), juce::Justification::centred, 0.2f);
-    text (g, "0", { c.x - arcRadius - 7.0f, c.y + 0.72f * arcRadius, 25.0f, 18.0f }, 10.0f, muted.withAlpha (0.65f),
+    text (g, "0", { c.x - arcRadius - at::scaleLowOut, c.y + 0.72f * arcRadius, at::scaleLowWidth, at::scaleHeight }, 10.0f, muted.withAlpha (0.65f),
           juce::Justification::centredLeft);
-    text (g, "100", { c.x + arcRadius - 36.0f, c.y + 0.72f * arcRadius, 33.0f, 18.0f }, 10.0f, muted.withAlpha (0.65f),
+    text (g, "100", { c.x + arcRadius - at::scaleHighIn, c.y + 0.72f * arcRadius, at::scaleHighWidth, at::scaleHeight }, 10.0f, muted.withAlpha (0.65f),
           juce::Justification::centredRight);
 
     if (slider.hasKeyboardFocus (false))
     {
         g.setColour (sage.withAlpha (0.35f));
-        const float ring = juce::jmax (2.0f * r + 38.0f, 0.0f);
-        g.drawEllipse (c.x - r - 19.0f, c.y - r - 19.0f, ring, ring, 1.0f);
+        const float ring = juce::jmax (2.0f * r + 2.0f * at::focusRingGap, 0.0f);
+        g.drawEllipse (c.x - r - at::focusRingGap, c.y - r - at::focusRingGap, ring, ring, 1.0f);
     }
 }
 

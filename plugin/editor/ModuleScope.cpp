@@ -5,6 +5,7 @@
 #include "Look.h"
 #include "PanelLayout.h"
 #include "PanelScene.h"
+#include "ScopeLayout.h"
 #include "PluginProcessor.h"
 
 namespace kelu
@@ -89,23 +90,57 @@ bool ModuleScope::tick()
         if (const float gain = v.bandGainDb[i].load(); std::isfinite (gain)) // one bad value must not stay
             smoothedBandGainDb[i] += (gain - smoothedBandGainDb[i]) * 0.35f;
 
-    std::swap (drawnFrom, drawnBefore);
-    collectDrawnFrom (drawnFrom);
-    return drawnFrom != drawnBefore;
+    std::swap (settingsFrom, settingsBefore);
+    std::swap (liveFrom, liveBefore);
+    collectSettings (settingsFrom);
+    collectLive (liveFrom);
+    const bool settingsMoved = settingsFrom != settingsBefore, liveMoved = liveFrom != liveBefore;
+    changed.clear();
+    if (settingsMoved)
+        changed = getLocalBounds();
+    else if (liveMoved)
+        changed = liveArea();
+    return settingsMoved || liveMoved;
 }
 
-// Every input of the pictures: the group and animation time, the histories, every parameter
-// and every value of the visual data. A picture that reads something new must add it here.
-void ModuleScope::collectDrawnFrom (std::vector<double>& out) const
+void ModuleScope::repaintChanged()
+{
+    for (const auto& area : changed)
+        repaint (area);
+}
+
+juce::RectangleList<int> ModuleScope::liveArea() const
+{
+    const auto bounds = getLocalBounds();
+    if (group != 0)
+        return bounds;
+    // Each reaching the scope's right end: the renderer rounds a shape cut by the right end of
+    // what it repaints a little differently there, and nothing is cut there but the scope.
+    juce::RectangleList<int> areas;
+    const auto [riders, focus] = driveLiveArea (panel::scopeplot::plotArea (outline (bounds.toFloat())));
+    for (const auto& area : { riders, focus })
+        areas.addWithoutMerging (area.getSmallestIntegerContainer().withRight (bounds.getRight()).getIntersection (bounds));
+    return areas;
+}
+
+// Every input of the pictures, in two parts: what the user sets (the group and every
+// parameter), and the live data (the animation time, the histories and every value of the
+// visual data). A picture that reads something new must add it here.
+void ModuleScope::collectSettings (std::vector<double>& out) const
 {
     out.clear();
     out.push_back (group);
+    for (const auto* parameter : processor.getParameters())
+        out.push_back (parameter->getValue());
+}
+
+void ModuleScope::collectLive (std::vector<double>& out) const
+{
+    out.clear();
     out.push_back (time);
     for (const auto* history : { &inputHistoryDb, &envelopeHistory, &outputHistoryDb, &reductionHistoryDb })
         out.insert (out.end(), history->begin(), history->end());
     out.insert (out.end(), smoothedBandGainDb.begin(), smoothedBandGainDb.end());
-    for (const auto* parameter : processor.getParameters())
-        out.push_back (parameter->getValue());
 
     const auto& v = processor.visualData;
     for (const auto* value : { &v.compLevelDb, &v.compReductionDb, &v.inputPeak, &v.outputPeak, &v.lfoValue, &v.lfoPhase,
@@ -126,22 +161,23 @@ void ModuleScope::paint (juce::Graphics& g)
 
 void ModuleScope::paintScope (juce::Graphics& g)
 {
+    namespace at = panel::scopeplot;
     const auto b = getLocalBounds().toFloat();
-    const juce::Rectangle<float> box (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
-                                      juce::jmax (b.getHeight() - 1.0f, 0.0f));
+    const auto box = outline (b);
 
     if (drawsFrame)
         paintFrame (g, b);
 
-    const float inner = box.getWidth() - 32.0f;
-    text (g, heading (group), { box.getX() + 16.0f, box.getY() + 5.0f, 0.6f * inner, 17.0f }, 8.5f, colours::muted,
-          juce::Justification::centredLeft, 0.14f);
+    const float inner = box.getWidth() - 2.0f * at::headingSide;
+    text (g, heading (group), { box.getX() + at::headingSide, box.getY() + at::headingTop, at::headingShare * inner, at::headingHeight }, 8.5f,
+          colours::muted, juce::Justification::centredLeft, 0.14f);
     const auto warmth = juce::roundToInt (processor.rawValue (param::warmth));
     const auto accent = accentColour();
-    text (g, "WARMTH  " + juce::String (warmth) + "%", { box.getX() + 16.0f + 0.6f * inner, box.getY() + 5.0f, 0.4f * inner, 17.0f },
+    text (g, "WARMTH  " + juce::String (warmth) + "%",
+          { box.getX() + at::headingSide + at::headingShare * inner, box.getY() + at::headingTop, at::warmthShare * inner, at::headingHeight },
           9.0f, accent.withAlpha (0.85f), juce::Justification::centredRight, 0.1f);
 
-    const juce::Rectangle<float> plot { box.getX() + 18.0f, box.getY() + 30.0f, box.getWidth() - 36.0f, box.getHeight() - 44.0f };
+    const auto plot = at::plotArea (box);
     switch (group)
     {
         case 0: drawDrive (g, plot, accent); break;
@@ -153,17 +189,24 @@ void ModuleScope::paintScope (juce::Graphics& g)
     }
 }
 
+juce::Rectangle<float> ModuleScope::outline (juce::Rectangle<float> b)
+{
+    namespace at = panel::scopeplot;
+    return { b.getX() + at::frameInset, b.getY() + at::frameInset, juce::jmax (b.getWidth() - 2.0f * at::frameInset, 0.0f),
+             juce::jmax (b.getHeight() - 2.0f * at::frameInset, 0.0f) };
+}
+
 void ModuleScope::paintFrame (juce::Graphics& g, juce::Rectangle<float> b)
 {
-    const juce::Rectangle<float> box (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
-                                      juce::jmax (b.getHeight() - 1.0f, 0.0f));
+    namespace at = panel::scopeplot;
+    const auto box = outline (b);
     g.setColour (colours::paper.withAlpha (0.025f));
-    g.fillRoundedRectangle (box, 14.0f);
+    g.fillRoundedRectangle (box, at::frameCorner);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d1712).withAlpha (0.55f), box.getTopLeft(),
                                              juce::Colour (0xff08100c).withAlpha (0.85f), box.getBottomRight(), false));
-    g.fillRoundedRectangle (box, 14.0f);
+    g.fillRoundedRectangle (box, at::frameCorner);
     g.setColour (colours::paper.withAlpha (0.06f));
-    g.drawRoundedRectangle (box, 14.0f, 0.8f);
+    g.drawRoundedRectangle (box, at::frameCorner, at::frameStroke);
 }
 
 } // namespace kelu

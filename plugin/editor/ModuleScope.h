@@ -28,6 +28,13 @@ public:
     bool tick();
     // Takes the processor's parameters as the pictures draw them; each tick takes them again.
     void takeParameters();
+    // Repaints what the last tick changed: the whole scope when the group or a parameter
+    // changed, else, when only live data (audio, histories, the animation time) did, the
+    // picture's live area.
+    void repaintChanged();
+    // The part of the scope that live data can change while the settings stand: for most
+    // pictures the whole scope; for Drive, its transfer panel and its focus bar.
+    juce::RectangleList<int> liveArea() const;
     juce::Colour accentColour() const;
 
     // A choice's item as the parameter table names it, the index clamped to its items.
@@ -62,17 +69,22 @@ private:
     std::array<float, 3> smoothedBandGainDb {};
     Parameters shown; // the parameters as the last tick took them
     void paintScope (juce::Graphics&);
-    void collectDrawnFrom (std::vector<double>&) const;
-    std::vector<double> drawnFrom, drawnBefore; // reused every tick
+    void collectSettings (std::vector<double>&) const;
+    void collectLive (std::vector<double>&) const;
+    std::vector<double> settingsFrom, settingsBefore, liveFrom, liveBefore; // reused every tick
+    juce::RectangleList<int> changed;
 
 public:
     // The frame within a scope's bounds, for a panel that draws it in its own background.
     static void paintFrame (juce::Graphics&, juce::Rectangle<float> bounds);
     void setDrawsFrame (bool draws) { drawsFrame = draws; } // false while the panel under the scope draws the frame
+    // The frame's outline within a scope's bounds.
+    static juce::Rectangle<float> outline (juce::Rectangle<float> bounds);
 
 private:
     bool drawsFrame = true;
     void drawDrive (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
+    static std::pair<juce::Rectangle<float>, juce::Rectangle<float>> driveLiveArea (juce::Rectangle<float> area);
     void drawComp (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawMultiband (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);
     void drawClarity (juce::Graphics&, juce::Rectangle<float> area, juce::Colour c);

@@ -45,10 +45,7 @@ void PanelBackground::paint (juce::Graphics& g, const scene::Scene& wanted, cons
         frame = {};
     }
     if (! frame.isValid() || ! (s == frameScene))
-    {
-        frameScene = s;
         drawFrame (s, logo);
-    }
     drawPixelImage (g, frame, {}, pixelScale);
 }
 
@@ -98,19 +95,71 @@ void PanelBackground::drawSprites (const scene::Scene& s)
     }
 }
 
+juce::Rectangle<int> PanelBackground::changedArea (const scene::Scene& before, const scene::Scene& after) const
+{
+    auto atTheSameTime = before;
+    atTheSameTime.time = after.time;
+    if (! (atTheSameTime == after) || pixelScale <= 0.0f)
+        return panel::layoutArea().toNearestInt();
+    if (before.time == after.time)
+        return {};
+    auto area = scene::movingArea (before).getUnion (scene::movingArea (after));
+    if (drifterPixel (before) != drifterPixel (after))
+        area = area.getUnion (scene::driftingLight (before).area).getUnion (scene::driftingLight (after).area);
+    const auto opacityLevel = [] (float opacity) { return juce::Colours::black.withAlpha (opacity).getAlpha(); };
+    if (opacityLevel (breatherOpacity (before)) != opacityLevel (breatherOpacity (after)))
+        area = area.getUnion (scene::breathingLight (before).area);
+    // Antialiased edges reach a little beyond the areas.
+    return area.expanded (2.0f).getSmallestIntegerContainer();
+}
+
+juce::Point<int> PanelBackground::drifterPixel (const scene::Scene& s) const
+{
+    // Where drawPixelImage places it: the place times the scale, rounded to the nearest pixel
+    // as the renderer rounds a plain translation.
+    const auto at = scene::driftingLight (s).area.getPosition();
+    const auto t = juce::AffineTransform::scale (1.0f / pixelScale).translated (at).followedBy (juce::AffineTransform::scale (pixelScale));
+    return { (int) std::floor ((double) t.getTranslationX() + 0.5), (int) std::floor ((double) t.getTranslationY() + 0.5) };
+}
+
+float PanelBackground::breatherOpacity (const scene::Scene& s)
+{
+    auto fullest = s;
+    fullest.time = juce::MathConstants<double>::pi / (2.0 * 0.48); // where its sine peaks
+    const float full = scene::breathingLight (fullest).colour.getFloatAlpha();
+    return full > 0.0f ? scene::breathingLight (s).colour.getFloatAlpha() / full : 0.0f;
+}
+
 void PanelBackground::drawFrame (const scene::Scene& s, const juce::Image& logo)
 {
-    frame = base.createCopy();
+    // A step of the animation alone draws again only the pixels its lights cover, over the
+    // same pixels of the base; anything else draws the whole frame.
+    auto pixels = base.getBounds();
+    if (frame.isValid())
+        pixels = (changedArea (frameScene, s).toFloat() * pixelScale).getSmallestIntegerContainer().expanded (1).getIntersection (pixels);
+    if (pixels.isEmpty())
+    {
+        frameScene = s;
+        return;
+    }
+    if (! frame.isValid() || pixels == base.getBounds())
+        frame = base.createCopy();
+    else
+    {
+        const juce::Image::BitmapData from (base, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(), juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (frame, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(), juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < pixels.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (pixels.getWidth() * from.pixelStride));
+    }
+    frameScene = s;
+
     juce::Graphics g (frame);
+    g.reduceClipRegion (pixels);
     g.addTransform (juce::AffineTransform::scale (pixelScale));
 
     const auto drift = scene::driftingLight (s);
     drawPixelImage (g, drifter, drift.area.getPosition(), pixelScale);
-    const auto breath = scene::breathingLight (s);
-    auto fullest = s;
-    fullest.time = juce::MathConstants<double>::pi / (2.0 * 0.48);
-    const float full = scene::breathingLight (fullest).colour.getFloatAlpha();
-    drawPixelImage (g, breather, breath.area.getPosition(), pixelScale, full > 0.0f ? breath.colour.getFloatAlpha() / full : 0.0f);
+    drawPixelImage (g, breather, scene::breathingLight (s).area.getPosition(), pixelScale, breatherOpacity (s));
 
     scene::paintRibbonsRingsAndSmallLights (g, s);
     scene::paintOverlay (g, logo);

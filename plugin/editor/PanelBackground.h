@@ -20,12 +20,21 @@ public:
     // drawn again at most 4 times a second.
     static double steppedTime (double seconds) { return std::floor (seconds * 4.0) / 4.0; }
 
+    // The part of the layout space whose pixels differ between the backgrounds of two scenes
+    // (their times stepped), at the pixel scale last painted at: nothing for the same scene;
+    // when only the time moved, what the time moves: the large lights only when the pixel the
+    // drifting one is placed on or the opacity the breathing one is placed with changed;
+    // anything else (or before a first paint), everything.
+    juce::Rectangle<int> changedArea (const scene::Scene& before, const scene::Scene& after) const;
+
 private:
     // The same picture straight into a context, keeping nothing (while a test watches).
     static void paintDirect (juce::Graphics& g, const scene::Scene& scene, const juce::Image& grain, const juce::Image& logo);
     void drawBase (const scene::Scene& scene, const juce::Image& grain);
     void drawSprites (const scene::Scene& scene);
     void drawFrame (const scene::Scene& scene, const juce::Image& logo);
+    juce::Point<int> drifterPixel (const scene::Scene& scene) const;
+    static float breatherOpacity (const scene::Scene& scene);
 
     float pixelScale = 0.0f, textScale = 0.0f;
     juce::Image scopeFrame; // the module scope's frame, at its own size

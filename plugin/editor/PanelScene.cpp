@@ -3,6 +3,7 @@
 
 #include "Look.h"
 #include "PanelLayout.h"
+#include "SceneLayout.h"
 
 namespace kelu::scene
 {
@@ -12,6 +13,7 @@ namespace
     using colours::muted;
     using colours::paper;
     using J = juce::Justification;
+    namespace at = panel::scenery;
 
     struct Stops
     {
@@ -28,55 +30,74 @@ namespace
         }
     }
 
-    void rule (juce::Graphics& g, float y, float x0, float x1)
+    void rule (juce::Graphics& g, at::Rule r)
     {
         g.setColour (paper.withAlpha (0.055f));
-        g.drawHorizontalLine ((int) y, x0, x1);
+        g.drawHorizontalLine ((int) r.y, r.x0, r.x1);
     }
 
-    // Three broad, faint strokes drifting across the knob's row.
+    // The three broad, faint strokes drifting across the knob's row: their widths, and each
+    // stroke's path (k from -1 to 1).
+    constexpr auto& ribbonWidths = at::ribbonWidths;
+
+    juce::Path ribbonPath (const Scene& s, int k)
+    {
+        const float amplitude = at::ribbonSwing + at::ribbonWarmSwing * s.warmth;
+        const float phase = 0.17f * (float) s.time + 0.18f * (float) (k + 1);
+        const float q = 0.8f * phase;
+        juce::Path ribbon;
+        ribbon.startNewSubPath (at::ribbonStart, at::ribbonMiddle + at::ribbonSpacing * (float) k + amplitude * std::sin (phase) + at::ribbonSway * std::sin (q));
+        for (int i = 1; i <= 90; ++i)
+        {
+            const float u = (float) i / 90.0f, theta = juce::MathConstants<float>::pi * u;
+            ribbon.lineTo (at::ribbonStart + at::ribbonLength * u, at::ribbonMiddle + amplitude * std::sin (2.0f * theta + phase) + at::ribbonSway * std::sin (theta + q)
+                                                                       + (float) k * (at::ribbonSpacing + at::ribbonSpread * std::sin (theta)));
+        }
+        return ribbon;
+    }
+
     void paintRibbons (juce::Graphics& g, const Scene& s, juce::Colour a)
     {
-        const float amplitude = 18.0f + 32.0f * s.warmth;
         const float alpha = 0.003f + 0.006f * s.warmth;
-        const float widths[] = { 74.0f, 56.0f, 38.0f };
         const float alphas[] = { alpha, 0.82f * alpha, 0.64f * alpha };
         for (int k = -1; k <= 1; ++k)
         {
-            const float phase = 0.17f * (float) s.time + 0.18f * (float) (k + 1);
-            const float q = 0.8f * phase;
-            juce::Path ribbon;
-            ribbon.startNewSubPath (91.0f, 385.0f + 7.0f * (float) k + amplitude * std::sin (phase) + 20.0f * std::sin (q));
-            for (int i = 1; i <= 90; ++i)
-            {
-                const float u = (float) i / 90.0f, theta = juce::MathConstants<float>::pi * u;
-                ribbon.lineTo (91.0f + 858.0f * u, 385.0f + amplitude * std::sin (2.0f * theta + phase) + 20.0f * std::sin (theta + q)
-                                                       + (float) k * (7.0f + 3.0f * std::sin (theta)));
-            }
             g.setColour (a.withAlpha (alphas[k + 1]));
-            g.strokePath (ribbon, juce::PathStrokeType (widths[k + 1], juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+            g.strokePath (ribbonPath (s, k), juce::PathStrokeType (ribbonWidths[k + 1], juce::PathStrokeType::curved, juce::PathStrokeType::butt));
         }
     }
 
     // Two open elliptical rings around the knob, brightest toward the right.
+    constexpr float ringStroke = 0.7f;
+
+    juce::Path ringPath (const Scene& s, int ring)
+    {
+        const float rotation = -0.08f + 0.02f * s.warmth * std::sin (0.15f * (float) s.time);
+        // The arc leaves a gap of about 0.28 radian at its right end, near 3 o'clock.
+        juce::Path arc;
+        arc.addCentredArc (at::ringCentre.x, at::ringCentre.y, at::ringRadii[ring].first, at::ringRadii[ring].second, rotation, 1.6650441f, 7.6654863f, true);
+        return arc;
+    }
+
     void paintRings (juce::Graphics& g, const Scene& s, juce::Colour a)
     {
         const float w = s.warmth;
-        const float rotation = -0.08f + 0.02f * w * std::sin (0.15f * (float) s.time);
-        const std::pair<float, float> radii[] = { { 330.0f, 74.0f }, { 353.0f, 83.0f } };
         for (int ring = 0; ring < 2; ++ring)
         {
             const float fade = ring == 0 ? 1.0f : 0.5f; // the outer ring at half the alpha
-            juce::ColourGradient light (a.withAlpha (0.0f), 160.0f, 386.0f, a.withAlpha (0.0f), 880.0f, 386.0f, false);
+            juce::ColourGradient light (a.withAlpha (0.0f), at::ringLightStart, at::ringCentre.y, a.withAlpha (0.0f), at::ringLightEnd, at::ringCentre.y, false);
             light.addColour (0.25, a.withAlpha (fade * (0.028f + 0.035f * w)));
             light.addColour (0.55, a.withAlpha (fade * (0.01f + 0.02f * w)));
             light.addColour (0.78, a.withAlpha (fade * (0.07f + 0.08f * w)));
-            // The arc leaves a gap of about 0.28 radian at its right end, near 3 o'clock.
-            juce::Path arc;
-            arc.addCentredArc (520.0f, 386.0f, radii[ring].first, radii[ring].second, rotation, 1.6650441f, 7.6654863f, true);
             g.setGradientFill (light);
-            g.strokePath (arc, juce::PathStrokeType (0.7f));
+            g.strokePath (ringPath (s, ring), juce::PathStrokeType (ringStroke));
         }
+    }
+
+    // The small light that drifts beside the knob.
+    juce::Rectangle<float> smallDriftingLight (const Scene& s)
+    {
+        return at::smallDrifter.rect().translated (at::smallDrifterSway * s.warmth * std::sin (0.25f * (float) s.time), 0.0f);
     }
 } // namespace
 
@@ -94,42 +115,55 @@ juce::Colour Scene::accent() const
 void paintBase (juce::Graphics& g, const Scene& s)
 {
     const auto stops = backgroundStops (s.palette);
-    juce::ColourGradient fill (juce::Colour (stops.start), 100.0f, 10.0f, juce::Colour (stops.end), 900.0f, 755.0f, false);
+    juce::ColourGradient fill (juce::Colour (stops.start), at::gradientStart, juce::Colour (stops.end), at::gradientEnd, false);
     fill.addColour (0.48, juce::Colour (stops.middle));
     g.setGradientFill (fill);
     g.fillAll();
 
     g.setColour (paper.withAlpha (0.035f));
-    g.drawRoundedRectangle (panel::layoutArea().reduced (10.5f), 24.0f, 0.7f);
+    g.drawRoundedRectangle (panel::layoutArea().reduced (at::frameInset), at::frameCorner, 0.7f);
 
-    paintKelu (g, { -70.0f, 78.0f, 730.0f, 650.0f }, s.base().withAlpha (0.035f));
-    paintKelu (g, { 380.0f, 120.0f, 800.0f, 630.0f }, s.accent().withAlpha (0.025f + 0.035f * s.warmth));
+    paintKelu (g, at::standingLight.rect(), s.base().withAlpha (0.035f));
+    paintKelu (g, at::warmLight.rect(), s.accent().withAlpha (0.025f + 0.035f * s.warmth));
 }
 
 Light driftingLight (const Scene& s)
 {
     const float w = s.warmth;
-    return { { 78.0f + 22.0f * w * std::sin (0.22f * (float) s.time), 232.0f, 884.0f, 302.0f }, s.accent().withAlpha (0.055f + 0.095f * w) };
+    return { at::drifter.rect().translated (at::drifterSway * w * std::sin (0.22f * (float) s.time), 0.0f), s.accent().withAlpha (0.055f + 0.095f * w) };
 }
 
 Light breathingLight (const Scene& s)
 {
     const float w = s.warmth;
-    return { { 251.0f, 258.0f, 538.0f, 234.0f },
+    return { at::breather.rect(),
              s.accent().withAlpha (0.06f + 0.1f * w + 0.025f * w * (0.5f + 0.5f * std::sin (0.48f * (float) s.time))) };
 }
 
 void paintRibbonsRingsAndSmallLights (juce::Graphics& g, const Scene& s)
 {
-    const float w = s.warmth, t = (float) s.time;
+    const float w = s.warmth;
     const auto b = s.base(), a = s.accent();
     if (! s.advanced)
     {
         paintRibbons (g, s, a);
         paintRings (g, s, a);
     }
-    paintKelu (g, { 710.0f + 13.0f * w * std::sin (0.25f * t), 364.0f, 140.0f, 50.0f }, a.withAlpha (0.04f + 0.12f * w));
-    paintKelu (g, { 171.0f, 326.0f, 105.0f, 84.0f }, b.withAlpha (0.025f + 0.04f * w));
+    paintKelu (g, smallDriftingLight (s), a.withAlpha (0.04f + 0.12f * w));
+    paintKelu (g, at::smallLight.rect(), b.withAlpha (0.025f + 0.04f * w));
+}
+
+juce::Rectangle<float> movingArea (const Scene& s)
+{
+    auto area = smallDriftingLight (s);
+    if (! s.advanced)
+    {
+        for (int k = -1; k <= 1; ++k)
+            area = area.getUnion (ribbonPath (s, k).getBounds().expanded (ribbonWidths[k + 1] / 2.0f));
+        for (int ring = 0; ring < 2; ++ring)
+            area = area.getUnion (ringPath (s, ring).getBounds().expanded (ringStroke / 2.0f));
+    }
+    return area;
 }
 
 void paintGrain (juce::Graphics& g, const juce::Image& grain)
@@ -147,30 +181,30 @@ void paintOverlay (juce::Graphics& g, const juce::Image& logo)
     if (logo.isValid())
     {
         g.setOpacity (0.85f);
-        g.drawImage (logo, { 61.0f, 26.0f, 185.0f, 48.0f }, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
+        g.drawImage (logo, at::logo.rect(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
         g.setOpacity (1.0f);
     }
-    rule (g, 91.0f, 61.0f, 979.0f);
+    rule (g, at::headerRule);
 
     g.setColour (paper);
-    const juce::Rectangle<float> title (60.0f, 112.0f, 250.0f, 49.0f);
+    const auto title = at::title.rect();
     g.setFont (titleFont (36.0f)); // the title keeps its size whatever the text scale
     g.drawText ("KELU", title, J::centredLeft, true);
     if (paintObserver != nullptr)
         paintObserver->textDrawn (g, "KELU", inkBounds (g.getCurrentFont(), "KELU", title, J::centredLeft));
-    text (g, "A LITTLE MORE ALIVE.", { 63.0f, 164.0f, 320.0f, 24.0f }, 10.5f, muted, J::centredLeft, 0.13f);
-    text (g, "LOOK", { 801.0f, 163.0f, 43.0f, 16.0f }, 8.0f, muted.withAlpha (0.65f), J::centredRight, 0.12f);
+    text (g, "A LITTLE MORE ALIVE.", at::tagline.rect(), 10.5f, muted, J::centredLeft, 0.13f);
+    text (g, "LOOK", at::lookCaption.rect(), 8.0f, muted.withAlpha (0.65f), J::centredRight, 0.12f);
 
     g.setColour (paper.withAlpha (0.05f));
-    g.drawRoundedRectangle ({ 666.5f, 34.5f, 252.0f, 36.0f }, 18.0f, 0.7f);
+    g.drawRoundedRectangle (at::presetFrame.rect(), at::presetFrameCorner, 0.7f);
     g.setColour (paper.withAlpha (0.09f)); // between the arrows and the preset name
-    g.drawVerticalLine (700, 45.0f, 60.0f);
-    g.drawVerticalLine (884, 45.0f, 60.0f);
+    for (const int x : at::presetDividers)
+        g.drawVerticalLine (x, at::presetDividerTop, at::presetDividerBottom);
 
-    rule (g, 678.0f, 62.0f, 978.0f);
-    text (g, "MIX", { 64.0f, 691.0f, 42.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
-    text (g, "OUTPUT", { 722.0f, 691.0f, 66.0f, 22.0f }, 9.0f, muted, J::centredLeft, 0.1f);
-    text (g, "TARNWICK AUDIO", { 409.0f, 731.0f, 222.0f, 16.0f }, 7.5f, muted.withAlpha (0.45f), J::centred, 0.18f);
+    rule (g, at::bottomRule);
+    text (g, "MIX", at::mixLabel.rect(), 9.0f, muted, J::centredLeft, 0.1f);
+    text (g, "OUTPUT", at::outputLabel.rect(), 9.0f, muted, J::centredLeft, 0.1f);
+    text (g, "TARNWICK AUDIO", at::makerLine.rect(), 7.5f, muted.withAlpha (0.45f), J::centred, 0.18f);
 }
 
 juce::String statusWord (float v, bool bypassed)

@@ -40,6 +40,9 @@ struct Light
 Light driftingLight (const Scene& scene);
 Light breathingLight (const Scene& scene);
 void paintRibbonsRingsAndSmallLights (juce::Graphics& g, const Scene& scene);
+// What the animation time moves besides the two large lights, at a time: the small light that
+// drifts and, on the main page, the ribbons and rings.
+juce::Rectangle<float> movingArea (const Scene& scene);
 void paintGrain (juce::Graphics& g, const juce::Image& grain);
 
 // Logo, header rule, title, tagline, the swatches' caption, the preset frame, the bottom rule

@@ -109,7 +109,17 @@ void KeluAudioProcessorEditor::parentHierarchyChanged()
 
 void KeluAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (kelu::colours::ink); // shows beside the content where the window's proportions differ
+    // Ink shows beside the content where the window's proportions differ. The scaled content is
+    // opaque, so the whole pixels it covers are left to it: filled here too, they cost a fill of
+    // the window on every repaint.
+    if (content != nullptr)
+    {
+        const auto covered = content->getLocalBounds().toFloat().transformedBy (content->getTransform());
+        g.excludeClipRegion ({ (int) std::ceil (covered.getX()), (int) std::ceil (covered.getY()),
+                               (int) std::floor (covered.getRight()) - (int) std::ceil (covered.getX()),
+                               (int) std::floor (covered.getBottom()) - (int) std::ceil (covered.getY()) });
+    }
+    g.fillAll (kelu::colours::ink);
 }
 
 void KeluAudioProcessorEditor::resized()

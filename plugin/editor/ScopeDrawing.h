@@ -98,10 +98,12 @@ template <size_t N>
 juce::Path historyTrace (const std::array<float, N>& history, float x0, float width, const std::function<float (float)>& toY,
                          bool wobble = true)
 {
+    // The wobble: 4 % of the value, a period every 2.5 pi points along the history.
+    constexpr float wobbleDepth = 0.04f, wobbleRate = 0.4f;
     juce::Path path;
     for (size_t i = 0; i < N; ++i)
     {
-        const float v = history[i] * (wobble ? 1.0f + 0.04f * std::sin (0.4f * (float) i) : 1.0f);
+        const float v = history[i] * (wobble ? 1.0f + wobbleDepth * std::sin (wobbleRate * (float) i) : 1.0f);
         const juce::Point<float> p { x0 + (float) i / (float) (N - 1) * width, toY (std::isfinite (v) ? v : 0.0f) };
         if (i == 0)
             path.startNewSubPath (p);

@@ -4,11 +4,13 @@
 #include "KeluDSP.h"
 #include "PluginProcessor.h"
 #include "ScopeDrawing.h"
+#include "ScopeLayout.h"
 
 namespace kelu
 {
 
 using namespace scopedraw;
+namespace at = panel::scopeplot;
 using colours::amber;
 using colours::muted;
 using colours::paper;
@@ -23,6 +25,13 @@ namespace
         float fx (float f) const { return x + std::log (juce::jmax (f / 20.0f, 1.0e-6f)) / std::log (1000.0f) * w; }
         float gy (float db) const { return y + h / 2.0f - juce::jlimit (-12.0f, 12.0f, db) / 24.0f * h; }
     };
+
+    // The focus disc's radius for the transient push and focus weight, each up to 10.
+    constexpr float maxFocusValue = 10.0f;
+    constexpr float focusRadius (float transient, float weight) { return 0.9f * transient + 2.2f * weight + 1.4f; }
+
+    // The newest input samples ride the transfer curve as discs up to this wide.
+    constexpr float maxRiderDiameter = 2.0f * (1.1f + 0.7f);
 } // namespace
 
 float ModuleScope::transferRange (const Parameters& p)
@@ -48,7 +57,7 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
 {
     const auto& p = shown;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const float wl = 0.34f * w, xr = x + wl + 14.0f, wr = 0.66f * w - 14.0f;
+    const float wl = at::transferShare * w, xr = x + wl + at::panelGap, wr = at::otherShare * w - at::panelGap;
     const auto t = (float) time;
 
     const auto grid = paper.withAlpha (0.04f);
@@ -112,27 +121,38 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
     text (g, "TONE CURVE", { xr + 4.0f, y + 1.0f, 90.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
 
     // Drive Focus: which end the harmonics lean to, and how hard the transients push now.
-    const float barX = xr + wr - 186.0f;
+    const float barX = xr + wr - at::focusBarFromEnd, barY = y + at::focusBarMiddle;
     g.setColour (paper.withAlpha (0.14f));
-    g.fillRoundedRectangle ({ barX, y + 7.0f, 146.0f, 2.0f }, 1.0f);
+    g.fillRoundedRectangle ({ barX, barY - 1.0f, at::focusBarLength, 2.0f }, 1.0f);
     // Right-aligned to the bar; its box reaches further left than the word needs at the
     // largest text sizes.
     text (g, "PUNCH", { xr + wr - 246.0f, y, 58.0f, 16.0f }, 7.0f, muted.withAlpha (0.8f), J::centredRight, 0.06f);
     text (g, "TAIL", { xr + wr - 40.0f, y, 30.0f, 16.0f }, 7.0f, muted.withAlpha (0.8f), J::centredLeft, 0.06f);
-    const float pos = barX + 146.0f * (juce::jlimit (-100.0f, 100.0f, p.driveFocus) + 100.0f) / 200.0f;
+    const float pos = barX + at::focusBarLength * (juce::jlimit (-100.0f, 100.0f, p.driveFocus) + 100.0f) / 200.0f;
     g.setColour (paper.withAlpha (0.65f));
     g.fillRect (juce::Rectangle<float> (pos - 0.5f, y + 2.0f, 1.0f, 12.0f));
-    const float transient = finite (v.transient.load(), 0.0f, 10.0f), weight = finite (v.focusWeight.load(), 0.0f, 10.0f);
-    const float radius = 0.9f * transient + 2.2f * weight + 1.4f;
-    disc (g, { pos, y + 8.0f }, 2.0f * radius, c.withAlpha (juce::jlimit (0.0f, 1.0f, (0.5f + 0.5f * std::sin (3.1f * t)) * 0.55f * (0.65f * weight + 0.35f) + 0.2f)));
-    disc (g, { pos, y + 8.0f }, 2.2f, c);
+    const float transient = finite (v.transient.load(), 0.0f, maxFocusValue), weight = finite (v.focusWeight.load(), 0.0f, maxFocusValue);
+    disc (g, { pos, barY }, 2.0f * focusRadius (transient, weight), c.withAlpha (juce::jlimit (0.0f, 1.0f, (0.5f + 0.5f * std::sin (3.1f * t)) * 0.55f * (0.65f * weight + 0.35f) + 0.2f)));
+    disc (g, { pos, barY }, 2.2f, c);
+}
+
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>> ModuleScope::driveLiveArea (juce::Rectangle<float> area)
+{
+    // The discs riding the transfer curve, and the focus disc at its largest anywhere on its
+    // bar; a unit more for their antialiased edges.
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const float wl = at::transferShare * w, xr = x + wl + at::panelGap, wr = at::otherShare * w - at::panelGap;
+    const auto riders = juce::Rectangle<float> (x, y, wl, h).expanded (maxRiderDiameter / 2.0f + 1.0f);
+    const float r = focusRadius (maxFocusValue, maxFocusValue) + 1.0f;
+    const juce::Rectangle<float> focus { xr + wr - at::focusBarFromEnd - r, y + at::focusBarMiddle - r, at::focusBarLength + 2.0f * r, 2.0f * r };
+    return { riders, focus };
 }
 
 void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
 {
     const auto& p = shown;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const float wl = 0.34f * w, xr = x + wl + 14.0f, wr = 0.66f * w - 14.0f;
+    const float wl = at::transferShare * w, xr = x + wl + at::panelGap, wr = at::otherShare * w - at::panelGap;
 
     const auto grid = paper.withAlpha (0.04f);
     for (const float f : { 0.25f, 0.5f, 0.75f })
@@ -221,7 +241,8 @@ void ModuleScope::drawMultiband (juce::Graphics& g, juce::Rectangle<float> area,
 
     for (int i = 0; i < 3; ++i)
     {
-        const float x0 = x + (float) i * cw + 16.0f, iw = cw - 32.0f, ty = y + 16.0f, ih = h - 46.0f;
+        const float x0 = x + (float) i * cw + at::bandInset, iw = cw - 2.0f * at::bandInset, ty = y + at::bandTop,
+                    ih = h - (at::bandTop + at::bandBelow);
         const float yb = ty + ih, xc = x0 + iw / 2.0f, ym = ty + ih / 2.0f;
         g.setColour (paper.withAlpha (0.07f));
         g.drawRoundedRectangle ({ x0, ty, iw, ih }, 8.0f, 0.7f);

@@ -4,11 +4,13 @@
 #include "KeluDSP.h"
 #include "PluginProcessor.h"
 #include "ScopeDrawing.h"
+#include "ScopeLayout.h"
 
 namespace kelu
 {
 
 using namespace scopedraw;
+namespace at = panel::scopeplot;
 using colours::amber;
 using colours::muted;
 using colours::paper;
@@ -105,7 +107,8 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
     const auto& p = shown;
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const float gw = 0.3f * w, xm = x + gw + 12.0f, wm = 0.4f * w - 17.0f, x3 = x + 0.72f * w + 8.0f, w3 = 0.28f * w - 8.0f;
+    const float gw = at::gonioShare * w, xm = x + gw + at::gonioGap, wm = at::tapeShare * w - at::tapeTrim;
+    const float x3 = x + at::outputStart * w + at::outputGap, w3 = at::outputShare * w - at::outputGap;
     const float cy = y + h / 2.0f;
     const auto t = (float) time;
 
@@ -196,7 +199,7 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
     const auto& p = shown;
     const auto& v = processor.visualData;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const float pw = w / 2.0f - 10.0f, xe = x + w / 2.0f + 10.0f, cy = y + h / 2.0f, yb = y + h;
+    const float pw = w / 2.0f - at::modGap, xe = x + w / 2.0f + at::modGap, cy = y + h / 2.0f, yb = y + h;
     const auto t = (float) time;
     const auto arrow = juce::String::fromUTF8 ("\xe2\x86\x92 ");
 
