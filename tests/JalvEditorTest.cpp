@@ -105,7 +105,7 @@ TEST (JalvEditor, ValueBoxTakesTypedValuesAndTheHostGetsTheKeyboardBack)
     XInput::settle (500); // its first paint
 
     const auto drive = kelu::cardsForGroup (kelu::group::drive).front();
-    const juce::String id = kelu::detailControls[(size_t) drive.index].id;
+    const juce::String id = kelu::parameterTable[drive].id;
     input.click (kelu::test::screenPoint (editor, kelu::panel::advancedTab.bounds));
     input.click (kelu::test::screenPoint (editor, kelu::panel::groupButton (kelu::group::drive)));
     const auto box = kelu::test::screenPoint (editor, kelu::test::valueBox (kelu::group::drive, 0));

@@ -1,6 +1,7 @@
 // The control panel: pages and groups, the card grid, what refresh copies from the processor,
 // the buttons' actions, undo grouping of real mouse gestures and colours probed at points the
 // look fixes. Runs under Xvfb: mouse gestures go through a window on the display.
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -312,6 +313,42 @@ TEST_F (Panel, EachGestureIsOneUndoStepAndUndoDoesNotCutTheHistory)
     set ("drive", 30.0f);
     ASSERT_TRUE (processor.undo());
     EXPECT_EQ (raw ("drive"), 20.0f);
+}
+
+// A value typed into a card and an item chosen from a card's popup arrive after the press that
+// opened them has ended: each still opens an undo step of its own, and Undo leaves the drag
+// before it alone.
+TEST_F (Panel, TypedValuesAndPopupChoicesOfCardsAreUndoStepsOfTheirOwn)
+{
+    showOnScreen();
+    editor->showDetails (true);
+    const struct
+    {
+        const char* id;
+        std::function<void()> change;
+    } cases[] = {
+        { "midGain",
+          [&] {
+              for (auto* child : kelu::test::cardSlider (content(), "midGain").getChildren())
+                  if (auto* label = dynamic_cast<juce::Label*> (child))
+                      label->setText ("-4", juce::sendNotificationSync);
+          } },
+        { "lfoShape", [&] { control<juce::ComboBox> ("lfoShape").setSelectedItemIndex (1, juce::sendNotificationSync); } }, // as the popup answers
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        const float before = raw (c.id);
+        gesture (control<juce::Slider> (panel::output.name), { { 10, 0 }, { 20, 0 } });
+        const float dragged = raw ("output");
+        c.change();
+        ASSERT_NE (raw (c.id), before);
+        ASSERT_TRUE (processor.undo());
+        EXPECT_EQ (raw (c.id), before);
+        EXPECT_EQ (raw ("output"), dragged) << "the drag before is a step of its own";
+        ASSERT_TRUE (processor.undo());
+    }
 }
 
 // The Tab key walks the shown controls in their order on the panel, top to bottom and left to

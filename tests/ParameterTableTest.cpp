@@ -34,27 +34,12 @@ TEST (ParameterTable, EachRowOwnsOneSnapshotMember)
     }
 }
 
-// Ids are unique, and the derived tables are the rows of their section in layout order.
-TEST (ParameterTable, DerivedTablesFollowTheRows)
+// Ids are unique.
+TEST (ParameterTable, IdsAreUnique)
 {
     std::set<std::string> seen;
     for (const auto* id : ids)
         EXPECT_TRUE (seen.insert (id).second) << id;
-
-    size_t detail = 0, extra = 0;
-    for (const auto& row : kelu::parameterTable)
-    {
-        if (row.section == kelu::Section::detail)
-        {
-            EXPECT_STREQ (kelu::detailControls[detail++].id, row.id);
-        }
-        if (row.section == kelu::Section::extra)
-        {
-            EXPECT_STREQ (kelu::extraControls[extra++].id, row.id);
-        }
-    }
-    EXPECT_EQ (detail, kelu::detailControls.size());
-    EXPECT_EQ (extra, kelu::extraControls.size());
 }
 
 // A row's smoothed frame member takes its value clamped to the row's range, or the row's

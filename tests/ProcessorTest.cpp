@@ -58,10 +58,11 @@ TEST (Parameters, LayoutIsWhatHostsSee)
     }
 
     // Every table-built float has the 0.01 interval, its skew, no symmetric skew and its label.
-    for (int i = 0; i < kelu::numDetailControls; ++i)
+    for (const auto& row : kelu::parameterTable)
     {
-        const auto& row = kelu::detailControls[(size_t) i];
-        auto* p = dynamic_cast<juce::AudioParameterFloat*> (params[kelu::param::drive + i]);
+        if (row.section != kelu::Section::detail)
+            continue;
+        auto* p = dynamic_cast<juce::AudioParameterFloat*> (params[row.index]);
         ASSERT_NE (p, nullptr) << row.id;
         EXPECT_EQ (p->range.interval, 0.01f);
         EXPECT_EQ (p->range.skew, row.skew);

@@ -284,8 +284,7 @@ TEST_F (Vst3UserSession, ValueBoxesTakeTypedValuesAndGiveTheKeyboardBack)
     const auto cards = kelu::cardsForGroup (kelu::group::drive);
     ASSERT_FALSE (cards.empty());
     ASSERT_FALSE (kelu::isChoiceCard (cards[0]));
-    const int id = kelu::test::cardParameter (cards[0]);
-    ASSERT_GE (id, 0);
+    const int id = cards[0];
     auto* parameter = plugin->getParameters()[id];
     auto* range = dynamic_cast<juce::RangedAudioParameter*> (reference.getParameters()[id]);
     ASSERT_NE (range, nullptr);

@@ -1,6 +1,6 @@
 // The one table of the 50 parameters: one constant row each, in layout order, carrying
-// everything known about it. The ids, the detail and extra control tables, the snapshot
-// mapping and the engine's clamping are all derived from these rows (ParameterViews.h).
+// everything known about it. The ids, the snapshot mapping (ParameterViews.h), the engine's
+// clamping and the advanced page's cards are all derived from these rows.
 #pragma once
 
 #include "Frame.h"

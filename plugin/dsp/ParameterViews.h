@@ -1,5 +1,5 @@
-// What is derived from the parameter table: the ids in layout order, the detail and extra
-// control tables the editor's cards read, and the mapping between real values and a snapshot.
+// What is derived from the parameter table: the ids in layout order and the mapping between
+// real values and a snapshot.
 #pragma once
 
 #include <array>
@@ -9,58 +9,8 @@
 namespace kelu
 {
 
-// A row of the detail controls: a float of the advanced page.
-struct ControlDef
-{
-    const char* id;
-    const char* name;
-    float min;
-    float max;
-    float defaultValue;
-    float skew;
-    const char* unit;
-    int group; // editor page: 0 Drive, 1 Comp, 2 Multiband, 3 Clarity, 4 Stereo, 5 Mod
-};
-
-// A row of the extra controls: a float or a choice of the advanced page.
-struct ExtraControlDef : ControlDef
-{
-    const char* choices; // null for a float control, else the item names joined by "|"
-};
-
-constexpr int countRows (Section section) noexcept
-{
-    int n = 0;
-    for (const auto& row : parameterTable)
-        n += row.section == section ? 1 : 0;
-    return n;
-}
-
-inline constexpr int numDetailControls = countRows (Section::detail);
-inline constexpr int numExtraControls = countRows (Section::extra);
-
 namespace detail
 {
-    constexpr auto makeDetailControls() noexcept
-    {
-        std::array<ControlDef, numDetailControls> rows {};
-        size_t n = 0;
-        for (const auto& r : parameterTable)
-            if (r.section == Section::detail)
-                rows[n++] = { r.id, r.name, r.min, r.max, r.defaultValue, r.skew, r.unit, r.group };
-        return rows;
-    }
-
-    constexpr auto makeExtraControls() noexcept
-    {
-        std::array<ExtraControlDef, numExtraControls> rows {};
-        size_t n = 0;
-        for (const auto& r : parameterTable)
-            if (r.section == Section::extra)
-                rows[n++] = { { r.id, r.name, r.min, r.max, r.defaultValue, r.skew, r.unit, r.group }, r.choices };
-        return rows;
-    }
-
     constexpr auto makeIds() noexcept
     {
         std::array<const char*, numParameters> v {};
@@ -69,9 +19,6 @@ namespace detail
         return v;
     }
 } // namespace detail
-
-inline constexpr auto detailControls = detail::makeDetailControls();
-inline constexpr auto extraControls = detail::makeExtraControls();
 
 // A preset sets every parameter but palette, gain match and delta listen.
 constexpr bool isPresetParameter (int index) noexcept

@@ -13,18 +13,24 @@ namespace
 {
     juce::String str (const char* s) { return juce::String::fromUTF8 (s != nullptr ? s : ""); }
 
-    template <typename Table>
-    void appendRows (std::vector<CardDef>& out, int kind, const Table& table, const char* id)
-    {
-        for (size_t i = 0; i < table.size(); ++i)
-            if (juce::String (table[i].id) == id)
-                out.push_back ({ kind, (int) i });
-    }
+    const ParameterDef& rowOf (param::Index card) { return parameterTable[card]; }
 
-    const ControlDef& rowOf (CardDef card)
+    // The Drive and Mod groups show their cards in an order of their own; the other groups show
+    // their detail rows in the table's order.
+    constexpr param::Index driveCards[] = { param::drive, param::driveFocus, param::lowGain, param::midGain, param::midFreq, param::highGain };
+    constexpr param::Index modCards[] = { param::lfoShape, param::lfoRate, param::lfoTarget, param::lfoDepth, param::envDepth,
+                                          param::envTarget, param::envAttack, param::envRelease, param::envSensitivity };
+
+    // Every listed card is an advanced-page parameter of its group.
+    template <size_t N>
+    constexpr bool cardsBelongTo (const param::Index (&cards)[N], int group) noexcept
     {
-        return card.kind == 0 ? detailControls[(size_t) card.index] : extraControls[(size_t) card.index];
+        for (const auto k : cards)
+            if (parameterTable[k].section == Section::main || parameterTable[k].group != group)
+                return false;
+        return true;
     }
+    static_assert (cardsBelongTo (driveCards, group::drive) && cardsBelongTo (modCards, group::mod));
 
     // A number without fixed decimals or trailing zeros; parameter values move in steps of
     // 0.01, so two places hold every value without the float noise of a longer form.
@@ -44,38 +50,30 @@ namespace
     }
 } // namespace
 
-std::vector<CardDef> cardsForGroup (int group)
+std::vector<param::Index> cardsForGroup (int group)
 {
-    std::vector<CardDef> cards;
-    const auto detail = [&] (const char* id) { appendRows (cards, 0, detailControls, id); };
-    const auto extra = [&] (const char* id) { appendRows (cards, 1, extraControls, id); };
-
     switch (group)
     {
-        case 0:
-            detail ("drive"), extra ("driveFocus"), detail ("lowGain"), detail ("midGain"), detail ("midFreq"), detail ("highGain");
-            break;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-            for (size_t i = 0; i < detailControls.size(); ++i)
-                if (detailControls[i].group == group)
-                    cards.push_back ({ 0, (int) i });
-            break;
-        case 5:
-            for (const char* id : { "lfoShape", "lfoRate", "lfoTarget", "lfoDepth", "envDepth", "envTarget", "envAttack",
-                                    "envRelease", "envSensitivity" })
-                extra (id);
-            break;
-        default: break;
+        case group::drive: return { std::begin (driveCards), std::end (driveCards) };
+        case group::comp:
+        case group::multiband:
+        case group::clarity:
+        case group::stereo:
+        {
+            std::vector<param::Index> cards;
+            for (const auto& row : parameterTable)
+                if (row.section == Section::detail && row.group == group)
+                    cards.push_back (row.index);
+            return cards;
+        }
+        case group::mod: return { std::begin (modCards), std::end (modCards) };
+        default: return {};
     }
-    return cards;
 }
 
-bool isChoiceCard (CardDef card)
+bool isChoiceCard (param::Index card)
 {
-    return card.kind == 1 && extraControls[(size_t) card.index].choices != nullptr;
+    return rowOf (card).kind == Kind::choice;
 }
 
 juce::String cardValueText (double v, const juce::String& unit, bool signedPercent)
@@ -120,18 +118,16 @@ std::optional<double> parseCardValue (const juce::String& typed, const juce::Str
     return v;
 }
 
-DetailControl::DetailControl (CardDef card)
+DetailControl::DetailControl (param::Index card) : parameter (card)
 {
     const auto& row = rowOf (card);
     id = str (row.id);
     name = str (row.name);
     unit = str (row.unit);
-    group = row.group;
-    minimum = row.min;
-    maximum = row.max;
     defaultValue = row.defaultValue;
-    signedPercent = card.kind == 1 && unit == "%" && row.min < 0.0f;
-    punchTailCaption = id == "driveFocus";
+    // A bipolar percentage of the extra rows reads with its sign ("+25%").
+    signedPercent = row.section == Section::extra && unit == "%" && row.min < 0.0f;
+    punchTailCaption = card == param::driveFocus;
 }
 
 DetailControl::~DetailControl()
@@ -158,7 +154,9 @@ void DetailControl::setup (KeluAudioProcessor& processor)
     slider.setDoubleClickReturnValue (true, defaultValue);
     slider.setWantsKeyboardFocus (true);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, slider);
+    // With the parameter tree's undo manager, as the panel's controls bind: a drag's changes join
+    // the processor's current undo step.
+    attachment = std::make_unique<juce::SliderParameterAttachment> (processor.parameter (parameter), slider, processor.apvts.undoManager);
 
     slider.textFromValueFunction = [this] (double v) { return cardValueText (v, unit, signedPercent); };
     slider.valueFromTextFunction = [this] (const juce::String& t) { return parseCardValue (t, unit).value_or (slider.getValue()); };
@@ -185,12 +183,11 @@ void DetailControl::paint (juce::Graphics& g)
     paintCard (g, *this, name, punchTailCaption);
 }
 
-ChoiceControl::ChoiceControl (CardDef card, KeluAudioProcessor& processor)
+ChoiceControl::ChoiceControl (param::Index card, KeluAudioProcessor& processor)
 {
-    const auto& row = extraControls[(size_t) card.index];
-    id = str (row.id);
+    const auto& row = rowOf (card);
+    const auto id = str (row.id);
     name = str (row.name);
-    group = row.group;
 
     setName (id + " choice card");
     box.setName (id);
@@ -202,7 +199,7 @@ ChoiceControl::ChoiceControl (CardDef card, KeluAudioProcessor& processor)
     box.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
     box.setTooltip (name + ": choose from the popup list.");
     box.setWantsKeyboardFocus (true);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, id, box);
+    attachment = std::make_unique<juce::ComboBoxParameterAttachment> (processor.parameter (card), box, processor.apvts.undoManager);
     addAndMakeVisible (box);
 }
 

@@ -1,5 +1,6 @@
 // The cards of the advanced page: which cards each module group shows, and the two kinds of
-// card, a slider with an editable value box and a popup list, each bound to one parameter.
+// card, a slider with an editable value box and a popup list, each bound to one parameter by
+// its kelu::param index.
 #pragma once
 
 #include <optional>
@@ -7,22 +8,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ParameterTable.h"
+
 class KeluAudioProcessor;
 
 namespace kelu
 {
 
-struct CardDef
-{
-    int kind;  // 0: a row of detailControls; 1: a row of extraControls
-    int index; // the row's position in that table
-};
+// The group's cards in display order, each named by the parameter it shows; empty for a group
+// outside 0..5.
+std::vector<param::Index> cardsForGroup (int group);
 
-// The group's cards, in display order; empty for a group outside 0..5.
-std::vector<CardDef> cardsForGroup (int group);
-
-// True when the card is a popup list (an extra row with items).
-bool isChoiceCard (CardDef card);
+// True when the card is a popup list (its parameter is a choice).
+bool isChoiceCard (param::Index card);
 
 // A card's value as the user reads it, and a typed text as a value (nothing when it holds no
 // number). Frequencies read "k" as thousands.
@@ -32,7 +30,7 @@ std::optional<double> parseCardValue (const juce::String& typed, const juce::Str
 class DetailControl : public juce::Component
 {
 public:
-    explicit DetailControl (CardDef card);
+    explicit DetailControl (param::Index card);
     ~DetailControl() override;
 
     void setup (KeluAudioProcessor& processor);
@@ -41,29 +39,28 @@ public:
     void setValueBoxWidth (int width); // restyles the value box only when the width changes
 
 private:
+    param::Index parameter;
     juce::String id, name, unit;
-    int group = 0;
-    float minimum = 0.0f, maximum = 1.0f, defaultValue = 0.0f;
+    float defaultValue = 0.0f;
     bool signedPercent = false;
     bool punchTailCaption = false;
     juce::Slider slider; // its component ID is the parameter's id
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
 };
 
 class ChoiceControl : public juce::Component
 {
 public:
-    ChoiceControl (CardDef card, KeluAudioProcessor& processor);
+    ChoiceControl (param::Index card, KeluAudioProcessor& processor);
     ~ChoiceControl() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    juce::String id, name;
-    int group = 0;
+    juce::String name;
     juce::ComboBox box; // its component ID is the parameter's id
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
 };
 
 // The frame and title every card draws, under the card's look's text scale.

@@ -43,14 +43,4 @@ inline juce::Point<int> screenPoint (juce::Rectangle<int> editor, kelu::panel::B
     return editor.getPosition() + juce::Point<double> ((box.x + 0.5 * box.w) * scale, (box.y + 0.5 * box.h) * scale).roundToInt();
 }
 
-// The parameter index of a card's row.
-inline int cardParameter (kelu::CardDef card)
-{
-    const juce::String id = card.kind == 0 ? kelu::detailControls[(size_t) card.index].id : kelu::extraControls[(size_t) card.index].id;
-    for (int i = 0; i < kelu::numParameters; ++i)
-        if (id == kelu::parameterTable[i].id)
-            return i;
-    return -1;
-}
-
 } // namespace kelu::test
