@@ -86,9 +86,9 @@ void HalfBandStage::down (const float* const* in, int n, float* const* out, cons
 {
     for (int c = 0; c < 2; ++c)
     {
-        float* even = evenLine[(size_t) c].data() + evenStart + evenHistory();
-        float* odd = oddLine[(size_t) c].data() + oddStart + oddHistory();
-        const float* x = in[c];
+        float* __restrict even = evenLine[(size_t) c].data() + evenStart + evenHistory();
+        float* __restrict odd = oddLine[(size_t) c].data() + oddStart + oddHistory();
+        const float* __restrict x = in[c];
         for (int i = 0; i < n; ++i)
         {
             even[i] = x[2 * i];
