@@ -35,9 +35,18 @@ inline constexpr float tooltipLineWidth = 420.0f, tooltipCorner = 5.0f;
 inline constexpr int tooltipPadX = 26, tooltipPadY = 10, tooltipOffsetX = 24, tooltipOffsetY = 8;
 
 // The tape motion button: three waves `waveSpacing` apart, starting `waveStart` in, `waveLength`
-// long; the label from `motionLabelStart`; the dot `motionDotFromRight` in from the right.
-inline constexpr float waveSpacing = 5.0f, waveStart = 8.0f, motionLabelStart = 38.0f, motionDotFromRight = 11.0f, motionDot = 3.0f;
+// long, swinging `waveSwing` by `waveStep` radians a unit; the label from `motionLabelStart`,
+// ending `motionLabelRoom` before the dot; the dot `motionDotFromRight` in from the right,
+// `motionDotRise` above the middle; under the mouse, a glow with `motionHoverCorner` corners.
+inline constexpr float waveSpacing = 5.0f, waveStart = 8.0f, waveSwing = 1.3f, waveStep = 0.28f;
+inline constexpr float motionLabelStart = 38.0f, motionLabelRoom = 6.0f, motionDotFromRight = 11.0f, motionDot = 3.0f, motionDotRise = 1.5f;
+inline constexpr float motionHoverCorner = 14.0f;
 inline constexpr int waveLength = 20;
+
+// Buttons and tooltips are outlined `outlineInset` inside their bounds; capsules (the pill-shaped buttons and
+// the highlights of the gear, undo and redo) round their corners by `capsuleCorner` of their
+// height; other buttons' highlights by `hoverCorner`.
+inline constexpr float outlineInset = 0.5f, capsuleCorner = 0.5f, hoverCorner = 10.0f;
 
 // The palette swatch: a disc `swatchDisc` wide, ringed `swatchRingGap` outside it when chosen.
 inline constexpr float swatchDisc = 11.0f, swatchRingGap = 3.2f;
