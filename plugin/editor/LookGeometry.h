@@ -25,9 +25,16 @@ inline constexpr float captionWidth = 180.0f, captionHeight = 22.0f, captionDrop
 inline constexpr float scaleHeight = 18.0f, scaleLowWidth = 25.0f, scaleLowOut = 7.0f, scaleHighWidth = 33.0f, scaleHighIn = 36.0f;
 
 // A combo box: corner radius, and its chevron `chevronFromRight` in from the right, `chevronSize`
-// to each side; its text box's margins.
-inline constexpr float comboCorner = 9.0f, chevronFromRight = 11.0f, chevronSize = 3.0f;
+// to each side, its arms from `chevronRise` above the middle to its point `chevronDrop` below;
+// its text box's margins.
+inline constexpr float comboCorner = 9.0f, chevronFromRight = 11.0f, chevronSize = 3.0f, chevronRise = 1.0f, chevronDrop = 2.0f;
 inline constexpr int comboTextLeft = 4, comboTextTop = 1, comboTextRightRoom = 24;
+
+// A linear slider: a track `trackThickness` thick through the middle, a bipolar slider's origin
+// marked `originMark` tall, the thumb `thumbSize` wide over its shadow `thumbShadow` wide and
+// `thumbShadowDrop` lower.
+inline constexpr float trackThickness = 2.0f, trackCorner = 1.0f, originMark = 7.0f, originMarkWidth = 1.0f;
+inline constexpr float thumbSize = 9.0f, thumbShadow = 12.0f, thumbShadowDrop = 2.0f;
 
 // A tooltip: lines at most `tooltipLineWidth` wide, the box that much wider and taller than its
 // text, placed that far right of and below the mouse, with rounded corners.
