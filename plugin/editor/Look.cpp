@@ -197,7 +197,8 @@ void KeluLook::drawTooltip (juce::Graphics& g, const juce::String& tip, int widt
     g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, look::tooltipCorner);
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), look::tooltipCorner, 1.0f);
+    const float inset = look::outlineInset;
+    g.drawRoundedRectangle (inset, inset, juce::jmax (w - 2.0f * inset, 0.0f), juce::jmax (h - 2.0f * inset, 0.0f), look::tooltipCorner, 1.0f);
     const auto layout = tooltipLayout (tip);
     layout.draw (g, tooltipTextArea (layout, width, height));
 }

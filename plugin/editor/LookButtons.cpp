@@ -29,7 +29,7 @@ namespace
 
     void drawCapsule (juce::Graphics& g, juce::Rectangle<float> box, bool toggled, bool highlighted)
     {
-        const float corner = box.getHeight() * 0.5f;
+        const float corner = box.getHeight() * look::capsuleCorner;
         if (toggled)
         {
             g.setColour (sage.withAlpha (0.1f));
@@ -60,7 +60,7 @@ namespace
         if (highlighted && enabled)
         {
             g.setColour (sage.withAlpha (down ? 0.14f : 0.08f));
-            g.fillRoundedRectangle (box, box.getHeight() * 0.5f);
+            g.fillRoundedRectangle (box, box.getHeight() * look::capsuleCorner);
         }
         // Disabled, the icon is drawn as the bypassed power icon is, in `muted` at 0.55: its
         // brightest pixels stand 3.5 : 1 from the header (the 3 : 1 asked of graphics that must
@@ -82,7 +82,7 @@ namespace
     // A dialog's button: a capsule always outlined, as a toggled capsule is, brighter under the mouse.
     void drawDialogButton (juce::Graphics& g, juce::Rectangle<float> box, bool highlighted, bool down)
     {
-        const float corner = box.getHeight() * 0.5f;
+        const float corner = box.getHeight() * look::capsuleCorner;
         g.setColour (sage.withAlpha (down ? 0.16f : highlighted ? 0.1f
                                                                 : 0.05f));
         g.fillRoundedRectangle (box, corner);
@@ -95,7 +95,7 @@ namespace
         if (highlighted)
         {
             g.setColour (sage.withAlpha (0.035f));
-            g.fillRoundedRectangle (box, 14.0f);
+            g.fillRoundedRectangle (box, look::motionHoverCorner);
         }
         const auto colour = toggled ? sage : muted.withAlpha (0.6f);
         const float cy = box.getCentreY();
@@ -105,7 +105,7 @@ namespace
             for (int i = 0; i <= look::waveLength; ++i)
             {
                 const juce::Point<float> point { box.getX() + look::waveStart + (float) i,
-                                                 cy + offset + 1.3f * std::sin (0.28f * (float) i) };
+                                                 cy + offset + look::waveSwing * std::sin (look::waveStep * (float) i) };
                 if (i == 0)
                     wave.startNewSubPath (point);
                 else
@@ -117,12 +117,12 @@ namespace
         // The label ends before the dot: at a large text scale it shrinks to the room there is
         // (never below half size) instead of running over the dot.
         const auto label = box.withLeft (box.getX() + look::motionLabelStart).withRight (juce::jmax (box.getRight(), box.getX() + look::motionLabelStart));
-        const float room = box.getRight() - look::motionDotFromRight - look::motionDot / 2.0f - 6.0f - label.getX();
+        const float room = box.getRight() - look::motionDotFromRight - look::motionDot / 2.0f - look::motionLabelRoom - label.getX();
         const float wide = font (9.5f * paintTextScale, false, 0.1f).getStringWidthFloat ("MOTION");
         const float size = wide > room && wide > 0.0f ? 9.5f * juce::jmax (room / wide, 0.5f) : 9.5f;
         text (g, "MOTION", label, size, colour, juce::Justification::centredLeft, 0.1f);
         g.setColour (colour);
-        g.fillEllipse (box.getRight() - look::motionDotFromRight - look::motionDot / 2.0f, cy - 1.5f - look::motionDot / 2.0f, look::motionDot, look::motionDot);
+        g.fillEllipse (box.getRight() - look::motionDotFromRight - look::motionDot / 2.0f, cy - look::motionDotRise - look::motionDot / 2.0f, look::motionDot, look::motionDot);
     }
 } // namespace
 
@@ -130,8 +130,9 @@ void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
 {
     const ScopedPaintTextScale scale (textScale);
     const auto bounds = button.getLocalBounds().toFloat();
-    const juce::Rectangle<float> box (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (bounds.getWidth() - 1.0f, 0.0f),
-                                      juce::jmax (bounds.getHeight() - 1.0f, 0.0f));
+    const juce::Rectangle<float> box (bounds.getX() + look::outlineInset, bounds.getY() + look::outlineInset,
+                                      juce::jmax (bounds.getWidth() - 2.0f * look::outlineInset, 0.0f),
+                                      juce::jmax (bounds.getHeight() - 2.0f * look::outlineInset, 0.0f));
     const bool toggled = button.getToggleState();
     const auto role = roleOf (button);
 
@@ -157,7 +158,7 @@ void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
         if (highlighted)
         {
             g.setColour (sage.withAlpha (0.1f));
-            g.fillRoundedRectangle (box, box.getHeight() * 0.5f);
+            g.fillRoundedRectangle (box, box.getHeight() * look::capsuleCorner);
         }
         text (g, "Aa", box, 13.0f, paper.withAlpha (down ? 1.0f : highlighted ? 0.95f
                                                                               : 0.75f),
@@ -183,7 +184,7 @@ void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
     else if (highlighted || down)
     {
         g.setColour (sage.withAlpha (down ? 0.12f : 0.06f));
-        g.fillRoundedRectangle (box, 10.0f);
+        g.fillRoundedRectangle (box, look::hoverCorner);
     }
 
     if (button.hasKeyboardFocus (false))

@@ -25,9 +25,16 @@ inline constexpr float captionWidth = 180.0f, captionHeight = 22.0f, captionDrop
 inline constexpr float scaleHeight = 18.0f, scaleLowWidth = 25.0f, scaleLowOut = 7.0f, scaleHighWidth = 33.0f, scaleHighIn = 36.0f;
 
 // A combo box: corner radius, and its chevron `chevronFromRight` in from the right, `chevronSize`
-// to each side; its text box's margins.
-inline constexpr float comboCorner = 9.0f, chevronFromRight = 11.0f, chevronSize = 3.0f;
+// to each side, its arms from `chevronRise` above the middle to its point `chevronDrop` below;
+// its text box's margins.
+inline constexpr float comboCorner = 9.0f, chevronFromRight = 11.0f, chevronSize = 3.0f, chevronRise = 1.0f, chevronDrop = 2.0f;
 inline constexpr int comboTextLeft = 4, comboTextTop = 1, comboTextRightRoom = 24;
+
+// A linear slider: a track `trackThickness` thick through the middle, a bipolar slider's origin
+// marked `originMark` tall, the thumb `thumbSize` wide over its shadow `thumbShadow` wide and
+// `thumbShadowDrop` lower.
+inline constexpr float trackThickness = 2.0f, trackCorner = 1.0f, originMark = 7.0f, originMarkWidth = 1.0f;
+inline constexpr float thumbSize = 9.0f, thumbShadow = 12.0f, thumbShadowDrop = 2.0f;
 
 // A tooltip: lines at most `tooltipLineWidth` wide, the box that much wider and taller than its
 // text, placed that far right of and below the mouse, with rounded corners.
@@ -35,9 +42,18 @@ inline constexpr float tooltipLineWidth = 420.0f, tooltipCorner = 5.0f;
 inline constexpr int tooltipPadX = 26, tooltipPadY = 10, tooltipOffsetX = 24, tooltipOffsetY = 8;
 
 // The tape motion button: three waves `waveSpacing` apart, starting `waveStart` in, `waveLength`
-// long; the label from `motionLabelStart`; the dot `motionDotFromRight` in from the right.
-inline constexpr float waveSpacing = 5.0f, waveStart = 8.0f, motionLabelStart = 38.0f, motionDotFromRight = 11.0f, motionDot = 3.0f;
+// long, swinging `waveSwing` by `waveStep` radians a unit; the label from `motionLabelStart`,
+// ending `motionLabelRoom` before the dot; the dot `motionDotFromRight` in from the right,
+// `motionDotRise` above the middle; under the mouse, a glow with `motionHoverCorner` corners.
+inline constexpr float waveSpacing = 5.0f, waveStart = 8.0f, waveSwing = 1.3f, waveStep = 0.28f;
+inline constexpr float motionLabelStart = 38.0f, motionLabelRoom = 6.0f, motionDotFromRight = 11.0f, motionDot = 3.0f, motionDotRise = 1.5f;
+inline constexpr float motionHoverCorner = 14.0f;
 inline constexpr int waveLength = 20;
+
+// Buttons and tooltips are outlined `outlineInset` inside their bounds; capsules (the pill-shaped buttons and
+// the highlights of the gear, undo and redo) round their corners by `capsuleCorner` of their
+// height; other buttons' highlights by `hoverCorner`.
+inline constexpr float outlineInset = 0.5f, capsuleCorner = 0.5f, hoverCorner = 10.0f;
 
 // The palette swatch: a disc `swatchDisc` wide, ringed `swatchRingGap` outside it when chosen.
 inline constexpr float swatchDisc = 11.0f, swatchRingGap = 3.2f;

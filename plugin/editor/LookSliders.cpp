@@ -43,18 +43,19 @@ void KeluLook::drawComboBox (juce::Graphics& g, int width, int height, bool isBu
 {
     const ScopedPaintTextScale scale (textScale);
     const bool active = box.isMouseOver (true) || box.isPopupActive();
-    const float w = juce::jmax ((float) width - 1.0f, 0.0f), h = juce::jmax ((float) height - 1.0f, 0.0f);
+    const float inset = at::outlineInset;
+    const float w = juce::jmax ((float) width - 2.0f * inset, 0.0f), h = juce::jmax ((float) height - 2.0f * inset, 0.0f);
 
     g.setColour (paper.withAlpha (active ? 0.055f : 0.035f));
-    g.fillRoundedRectangle (0.5f, 0.5f, w, h, at::comboCorner);
+    g.fillRoundedRectangle (inset, inset, w, h, at::comboCorner);
     g.setColour (paper.withAlpha (active ? 0.14f : 0.075f));
-    g.drawRoundedRectangle (0.5f, 0.5f, w, h, at::comboCorner, 0.7f);
+    g.drawRoundedRectangle (inset, inset, w, h, at::comboCorner, 0.7f);
 
-    const float ax = w + 0.5f - at::chevronFromRight, ay = h * 0.5f + 0.5f;
+    const float ax = w + inset - at::chevronFromRight, ay = h * 0.5f + inset;
     juce::Path chevron;
-    chevron.startNewSubPath (ax - at::chevronSize, ay - 1.0f);
-    chevron.lineTo (ax, ay + 2.0f);
-    chevron.lineTo (ax + at::chevronSize, ay - 1.0f);
+    chevron.startNewSubPath (ax - at::chevronSize, ay - at::chevronRise);
+    chevron.lineTo (ax, ay + at::chevronDrop);
+    chevron.lineTo (ax + at::chevronSize, ay - at::chevronRise);
     g.setColour (muted.withAlpha (isButtonDown || box.isPopupActive() ? 1.0f : 0.75f));
     g.strokePath (chevron, roundStroke (1.3f));
 }
@@ -64,22 +65,23 @@ void KeluLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int
 {
     const float left = (float) x, w = (float) width, cy = (float) y + (float) height * 0.5f;
     g.setColour (paper.withAlpha (0.09f));
-    g.fillRoundedRectangle (left, cy - 1.0f, w, 2.0f, 1.0f);
+    g.fillRoundedRectangle (left, cy - at::trackThickness / 2.0f, w, at::trackThickness, at::trackCorner);
 
     const bool bipolar = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
     const float origin = bipolar ? left + w * 0.5f : left;
     g.setGradientFill (juce::ColourGradient (sage.withAlpha (0.45f), left, cy, amber.withAlpha (0.65f), left + w, cy, false));
-    g.fillRoundedRectangle (juce::jmin (sliderPos, origin), cy - 1.0f, std::abs (sliderPos - origin) + 0.1f, 2.0f, 1.0f);
+    g.fillRoundedRectangle (juce::jmin (sliderPos, origin), cy - at::trackThickness / 2.0f, std::abs (sliderPos - origin) + 0.1f, at::trackThickness,
+                            at::trackCorner);
 
     if (bipolar)
     {
         g.setColour (paper.withAlpha (0.3f));
-        g.fillRect (origin - 0.5f, cy - 3.5f, 1.0f, 7.0f);
+        g.fillRect (origin - at::originMarkWidth / 2.0f, cy - at::originMark / 2.0f, at::originMarkWidth, at::originMark);
     }
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillEllipse (sliderPos - 6.0f, cy - 4.0f, 12.0f, 12.0f); // 2 below the thumb's centre
-    const juce::Rectangle<float> thumb (sliderPos - 4.5f, cy - 4.5f, 9.0f, 9.0f);
+    g.fillEllipse (sliderPos - at::thumbShadow / 2.0f, cy + (at::thumbShadowDrop - at::thumbShadow / 2.0f), at::thumbShadow, at::thumbShadow);
+    const juce::Rectangle<float> thumb (sliderPos - at::thumbSize / 2.0f, cy - at::thumbSize / 2.0f, at::thumbSize, at::thumbSize);
     g.setColour (paper.withAlpha (slider.isMouseOverOrDragging() ? 1.0f : 0.85f));
     g.fillEllipse (thumb);
     g.setColour (ink.withAlpha (0.2f));

@@ -92,8 +92,8 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
         disc (g, curvePoint (sample / xmax), 2.0f * ((1.0f - age) * 1.1f + 0.7f), c.withAlpha ((1.0f - age) * 0.72f + 0.08f));
     }
     text (g, "IN " + juce::String (juce::roundToInt (juce::jmax (20.0f * std::log10 (xmax), -100.0f))) + " dB",
-          { x + wl - 74.0f, y + h - 14.0f, 70.0f, 12.0f }, 7.0f, muted.withAlpha (0.7f), J::centredRight);
-    text (g, "TRANSFER", { x + 4.0f, y + 1.0f, 70.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
+          { x + wl - at::drive::inFromEnd, y + h - at::axisRow, at::drive::inWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.7f), J::centredRight);
+    text (g, "TRANSFER", { x + at::drive::captionSide, y + at::captionTop, at::transferCaptionWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
 
     // The tone curve: equaliser, tilt and air together.
     const ToneAxes axes { xr, wr, y, h };
@@ -113,24 +113,24 @@ void ModuleScope::drawDrive (juce::Graphics& g, juce::Rectangle<float> area, juc
     for (const auto& [f, label] : marks)
     {
         const float lx = std::round (axes.fx (f));
-        vLine (g, lx, y + 22.0f, y + h - 14.0f, paper.withAlpha (0.035f));
-        text (g, label, { lx - 16.0f, y + h - 13.0f, 32.0f, 12.0f }, 7.0f, muted.withAlpha (0.7f), J::centred, 0.04f);
+        vLine (g, lx, y + at::drive::markTop, y + h - at::axisRow, paper.withAlpha (0.035f));
+        text (g, label, { lx - at::drive::markHalfWidth, y + h - at::footRow, at::drive::markWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.7f), J::centred, 0.04f);
     }
     const float f0 = juce::jlimit (20.0f, 20000.0f, p.midFreq);
     disc (g, { axes.fx (f0), axes.gy (finite (Engine::colourResponseDb (p, f0), -1.0e3f, 1.0e3f)) }, 5.0f, amber.withAlpha (0.55f));
-    text (g, "TONE CURVE", { xr + 4.0f, y + 1.0f, 90.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
+    text (g, "TONE CURVE", { xr + at::drive::captionSide, y + at::captionTop, at::drive::toneCaptionWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
 
     // Drive Focus: which end the harmonics lean to, and how hard the transients push now.
     const float barX = xr + wr - at::focusBarFromEnd, barY = y + at::focusBarMiddle;
     g.setColour (paper.withAlpha (0.14f));
-    g.fillRoundedRectangle ({ barX, barY - 1.0f, at::focusBarLength, 2.0f }, 1.0f);
+    g.fillRoundedRectangle ({ barX, barY - at::drive::focusBarThickness / 2.0f, at::focusBarLength, at::drive::focusBarThickness }, at::drive::focusBarCorner);
     // Right-aligned to the bar; its box reaches further left than the word needs at the
     // largest text sizes.
-    text (g, "PUNCH", { xr + wr - 246.0f, y, 58.0f, 16.0f }, 7.0f, muted.withAlpha (0.8f), J::centredRight, 0.06f);
-    text (g, "TAIL", { xr + wr - 40.0f, y, 30.0f, 16.0f }, 7.0f, muted.withAlpha (0.8f), J::centredLeft, 0.06f);
+    text (g, "PUNCH", { xr + wr - at::drive::punchFromEnd, y, at::drive::punchWidth, at::drive::focusWordHeight }, 7.0f, muted.withAlpha (0.8f), J::centredRight, 0.06f);
+    text (g, "TAIL", { xr + wr - at::drive::tailFromEnd, y, at::drive::tailWidth, at::drive::focusWordHeight }, 7.0f, muted.withAlpha (0.8f), J::centredLeft, 0.06f);
     const float pos = barX + at::focusBarLength * (juce::jlimit (-100.0f, 100.0f, p.driveFocus) + 100.0f) / 200.0f;
     g.setColour (paper.withAlpha (0.65f));
-    g.fillRect (juce::Rectangle<float> (pos - 0.5f, y + 2.0f, 1.0f, 12.0f));
+    g.fillRect (juce::Rectangle<float> (pos - at::drive::pointerWidth / 2.0f, y + at::drive::pointerTop, at::drive::pointerWidth, at::drive::pointerHeight));
     const float transient = finite (v.transient.load(), 0.0f, maxFocusValue), weight = finite (v.focusWeight.load(), 0.0f, maxFocusValue);
     disc (g, { pos, barY }, 2.0f * focusRadius (transient, weight), c.withAlpha (juce::jlimit (0.0f, 1.0f, (0.5f + 0.5f * std::sin (3.1f * t)) * 0.55f * (0.65f * weight + 0.35f) + 0.2f)));
     disc (g, { pos, barY }, 2.2f, c);
@@ -179,11 +179,11 @@ void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce
     // The threshold line starts under its caption; the caption stands over the line, but keeps
     // clear of "TRANSFER" when the threshold is low.
     const float tx = px (juce::jmax (threshold, -60.0f));
-    vLine (g, tx, y + 15.0f, y + h - 1.0f, amber.withAlpha (0.13f));
-    vLine (g, tx, y + 15.0f, y + h - 1.0f, amber.withAlpha (0.42f));
-    const Label transfer { "TRANSFER", { x + 22.0f, y + 1.0f, 70.0f, 12.0f }, 7.0f, J::centredLeft, 0.1f };
-    const Label thr { "THR", { tx - 30.0f, y + 2.0f, 62.0f, 12.0f }, 7.0f, J::centred, 0.08f };
-    const float push = juce::jmax (0.0f, transfer.ink().getRight() + 4.0f - thr.ink().getX());
+    vLine (g, tx, y + at::comp::thresholdTop, y + h - at::lineRoom, amber.withAlpha (0.13f));
+    vLine (g, tx, y + at::comp::thresholdTop, y + h - at::lineRoom, amber.withAlpha (0.42f));
+    const Label transfer { "TRANSFER", { x + at::comp::transferSide, y + at::captionTop, at::transferCaptionWidth, at::labelHeight }, 7.0f, J::centredLeft, 0.1f };
+    const Label thr { "THR", { tx - at::comp::thrFromLine, y + at::comp::thrTop, at::comp::thrWidth, at::labelHeight }, 7.0f, J::centred, 0.08f };
+    const float push = juce::jmax (0.0f, transfer.ink().getRight() + at::comp::thrClearance - thr.ink().getX());
     text (g, thr.string, thr.area.translated (push, 0.0f), thr.size, amber.withAlpha (0.85f), thr.justification, thr.kerning);
 
     const auto& v = processor.visualData;
@@ -193,9 +193,9 @@ void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce
     disc (g, live, 4.2f, c);
 
     const auto label = muted.withAlpha (0.7f);
-    text (g, "-60", { x + 12.0f, y + h - 14.0f, 34.0f, 12.0f }, 7.5f, label, J::centredLeft);
-    text (g, "0", { x + wl - 20.0f, y + h - 14.0f, 16.0f, 12.0f }, 7.5f, label, J::centredRight);
-    text (g, "0", { x + 3.0f, y + 1.0f, 16.0f, 12.0f }, 7.5f, label, J::centredLeft);
+    text (g, "-60", { x + at::comp::lowSide, y + h - at::axisRow, at::comp::lowWidth, at::labelHeight }, 7.5f, label, J::centredLeft);
+    text (g, "0", { x + wl - at::comp::zeroFromEnd, y + h - at::axisRow, at::comp::zeroWidth, at::labelHeight }, 7.5f, label, J::centredRight);
+    text (g, "0", { x + at::captionSide, y + at::captionTop, at::comp::zeroWidth, at::labelHeight }, 7.5f, label, J::centredLeft);
     transfer.draw (g, muted.withAlpha (0.75f));
 
     // Gain reduction over the last five seconds, growing down from the top, over the input level.
@@ -217,25 +217,26 @@ void ModuleScope::drawComp (juce::Graphics& g, juce::Rectangle<float> area, juce
     {
         const float ly = y + (float) k * h / 3.0f;
         hLine (g, ly, xr, xr + wr, paper.withAlpha (k == 0 ? 0.1f : 0.05f));
-        text (g, juce::String (-6 * k) + (k == 3 ? " dB" : ""), { xr + 2.0f, ly - 7.0f, k == 3 ? 44.0f : 24.0f, 12.0f }, 7.0f,
+        text (g, juce::String (-6 * k) + (k == 3 ? " dB" : ""), { xr + at::comp::scaleSide, ly - at::comp::scaleRaise, k == 3 ? at::comp::scaleUnitWidth : at::comp::scaleWidth, at::labelHeight }, 7.0f,
               muted.withAlpha (0.6f), J::centredLeft);
     }
 
-    const juce::Rectangle<float> box { xr + wr - 112.0f, y + h - 30.0f, 108.0f, 26.0f };
+    const juce::Rectangle<float> box { xr + wr - at::comp::grFromEnd, y + h - at::comp::grFromBottom, at::comp::grWidth, at::comp::grHeight };
     g.setColour (juce::Colour (0xff0b130f).withAlpha (0.82f));
-    g.fillRoundedRectangle (box, 8.0f);
+    g.fillRoundedRectangle (box, at::comp::grCorner);
     g.setColour (amber.withAlpha (0.25f));
-    g.drawRoundedRectangle (box, 8.0f, 0.7f);
+    g.drawRoundedRectangle (box, at::comp::grCorner, 0.7f);
     const float gr = finite (v.compReductionDb.load(), 0.0f, 1000.0f);
     text (g, juce::String ("GR ") + (gr > 0.05f ? "-" : "") + juce::String (gr < 0.05f ? 0.0f : gr, 1) + " dB", box, 11.0f,
           paper.withAlpha (0.92f), J::centred);
-    text (g, "GAIN REDUCTION", { xr + 30.0f, y + 1.0f, 120.0f, 12.0f }, 7.0f, amber.withAlpha (0.7f), J::centredLeft, 0.1f);
+    text (g, "GAIN REDUCTION", { xr + at::comp::reductionCaptionSide, y + at::captionTop, at::comp::reductionCaptionWidth, at::labelHeight }, 7.0f, amber.withAlpha (0.7f), J::centredLeft, 0.1f);
 }
 
 void ModuleScope::drawMultiband (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float cw = w / 3.0f;
+    namespace mb = at::multiband;
     const auto& v = processor.visualData;
     const char* const names[] = { "LOW", "MID", "HIGH" };
 
@@ -245,54 +246,54 @@ void ModuleScope::drawMultiband (juce::Graphics& g, juce::Rectangle<float> area,
                     ih = h - (at::bandTop + at::bandBelow);
         const float yb = ty + ih, xc = x0 + iw / 2.0f, ym = ty + ih / 2.0f;
         g.setColour (paper.withAlpha (0.07f));
-        g.drawRoundedRectangle ({ x0, ty, iw, ih }, 8.0f, 0.7f);
+        g.drawRoundedRectangle ({ x0, ty, iw, ih }, mb::bandCorner, 0.7f);
 
         // The band's detector level on a -60..0 dB meter, with the three bands' thresholds.
         const float level = finite (v.bandLevelDb[i].load(), -1000.0f, 0.0f);
         const float n = level < -60.0f ? 0.0f : (level + 60.0f) / 60.0f;
         g.setColour (sage.withAlpha (0.1f));
-        g.fillRoundedRectangle ({ xc - 34.0f, ty, 14.0f, ih }, 3.0f);
+        g.fillRoundedRectangle ({ xc - mb::meterFromCentre, ty, mb::meterWidth, ih }, mb::meterCorner);
         g.setColour (sage.withAlpha (0.42f));
-        g.fillRoundedRectangle ({ xc - 34.0f, yb - n * ih, 14.0f, n * ih }, 3.0f);
+        g.fillRoundedRectangle ({ xc - mb::meterFromCentre, yb - n * ih, mb::meterWidth, n * ih }, mb::meterCorner);
         // Over the meter: under it, the band's value grows into it at large text sizes.
-        text (g, "LVL", { xc - 40.0f, ty - 12.0f, 26.0f, 10.0f }, 6.5f, muted.withAlpha (0.55f), J::centred);
+        text (g, "LVL", { xc - mb::lvlFromCentre, ty - mb::lvlRaise, mb::lvlWidth, mb::lvlHeight }, 6.5f, muted.withAlpha (0.55f), J::centred);
         g.setColour (paper.withAlpha (0.28f));
         for (const float f : { 0.6f, 0.65f, 0.7f }) // -24, -21 and -18 dB
-            g.fillRect (juce::Rectangle<float> (xc - 37.0f, yb - f * ih, 20.0f, 1.0f));
+            g.fillRect (juce::Rectangle<float> (xc - mb::tickFromCentre, yb - f * ih, mb::tickWidth, mb::tickThickness));
         hLine (g, ym, x0, x0 + iw, paper.withAlpha (0.22f));
 
         // Lift up in sage, reduction down in amber.
         const float gain = finite (smoothedBandGainDb[(size_t) i], -18.0f, 18.0f);
         const auto colour = gain >= 0.0f ? sage : amber;
-        const float bh = std::abs (gain) / 18.0f * ih * 0.48f;
+        const float bh = std::abs (gain) / 18.0f * ih * mb::barReach;
         g.setColour (colour.withAlpha (0.55f));
-        g.fillRect (juce::Rectangle<float> (xc - 9.0f, gain >= 0.0f ? ym - bh : ym, 18.0f, bh));
+        g.fillRect (juce::Rectangle<float> (xc - mb::barHalfWidth, gain >= 0.0f ? ym - bh : ym, mb::barWidth, bh));
         const bool moving = std::abs (gain) > 0.05f;
         if (moving)
         {
             juce::Path head;
             if (gain >= 0.0f)
             {
-                const float apex = juce::jmax (ym - bh - 3.2f, ty);
-                head.addTriangle (xc, apex, xc - 4.0f, apex + 3.6f, xc + 4.0f, apex + 3.6f);
+                const float apex = juce::jmax (ym - bh - mb::headGap, ty);
+                head.addTriangle (xc, apex, xc - mb::headHalfWidth, apex + mb::headHeight, xc + mb::headHalfWidth, apex + mb::headHeight);
             }
             else
             {
-                const float apex = juce::jmin (ym + bh + 3.2f, yb);
-                head.addTriangle (xc, apex, xc - 4.0f, apex - 3.6f, xc + 4.0f, apex - 3.6f);
+                const float apex = juce::jmin (ym + bh + mb::headGap, yb);
+                head.addTriangle (xc, apex, xc - mb::headHalfWidth, apex - mb::headHeight, xc + mb::headHalfWidth, apex - mb::headHeight);
             }
             g.setColour (colour.withAlpha (0.9f));
             g.fillPath (head);
         }
-        text (g, (gain > 0.05f ? "+" : "") + juce::String (moving ? gain : 0.0f, 1) + " dB", { x0, yb + 2.0f, iw, 13.0f }, 8.5f,
+        text (g, (gain > 0.05f ? "+" : "") + juce::String (moving ? gain : 0.0f, 1) + " dB", { x0, yb + mb::valueTop, iw, mb::valueHeight }, 8.5f,
               moving ? colour.withAlpha (0.85f) : paper.withAlpha (0.85f), J::centred);
-        text (g, names[i], { x0, yb + 16.0f, iw, 12.0f }, 7.5f, muted.withAlpha (0.85f), J::centred, 0.1f);
+        text (g, names[i], { x0, yb + mb::nameTop, iw, at::labelHeight }, 7.5f, muted.withAlpha (0.85f), J::centred, 0.1f);
     }
 
     for (const auto& [lx, label] : { std::pair { x + cw, "180 Hz" }, { x + 2.0f * cw, "2.5 kHz" } })
     {
-        vLine (g, lx, y + 14.0f, y + h - 16.0f, amber.withAlpha (0.13f)); // under its caption
-        text (g, label, { lx - 30.0f, y + 1.0f, 60.0f, 12.0f }, 7.0f, amber.withAlpha (0.8f), J::centred, 0.07f);
+        vLine (g, lx, y + mb::crossTop, y + h - mb::crossBottom, amber.withAlpha (0.13f)); // under its caption
+        text (g, label, { lx - mb::crossHalfWidth, y + at::captionTop, mb::crossWidth, at::labelHeight }, 7.0f, amber.withAlpha (0.8f), J::centred, 0.07f);
     }
 }
 

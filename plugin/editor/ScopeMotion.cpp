@@ -11,6 +11,9 @@ namespace kelu
 
 using namespace scopedraw;
 namespace at = panel::scopeplot;
+namespace cl = at::clarity;
+namespace st = at::stereo;
+namespace md = at::mod;
 using colours::amber;
 using colours::muted;
 using colours::paper;
@@ -79,13 +82,13 @@ void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, j
 
     // The focus line starts under its caption.
     const float focusX = fx (juce::jlimit (500.0f, 16000.0f, p.resFocus));
-    vLine (g, focusX, y + 14.0f, y + h - 1.0f, amber.withAlpha (0.14f));
-    vLine (g, focusX, y + 14.0f, y + h - 1.0f, amber.withAlpha (0.42f));
-    text (g, "FOCUS", { focusX - 26.0f, y + 1.0f, 52.0f, 12.0f }, 7.0f, amber.withAlpha (0.85f), J::centred, 0.08f);
+    vLine (g, focusX, y + cl::focusTop, y + h - at::lineRoom, amber.withAlpha (0.14f));
+    vLine (g, focusX, y + cl::focusTop, y + h - at::lineRoom, amber.withAlpha (0.42f));
+    text (g, "FOCUS", { focusX - cl::focusHalfWidth, y + at::captionTop, cl::focusWidth, at::labelHeight }, 7.0f, amber.withAlpha (0.85f), J::centred, 0.08f);
 
     const float sensY = gy (juce::jlimit (-12.0f, 0.0f, -p.resSensitivity * p.resMaxCut / 100.0f));
-    dashedLine (g, sensY, x, x + w, 6.0f, 12.0f, sage.withAlpha (0.38f));
-    text (g, "SENS", { x + 3.0f, sensY - 12.0f, 36.0f, 12.0f }, 7.0f, sage.withAlpha (0.8f), J::centredLeft, 0.08f);
+    dashedLine (g, sensY, x, x + w, at::sensDash, at::sensEvery, sage.withAlpha (0.38f));
+    text (g, "SENS", { x + at::captionSide, sensY - at::labelHeight, cl::sensWidth, at::labelHeight }, 7.0f, sage.withAlpha (0.8f), J::centredLeft, 0.08f);
 
     for (size_t b = 0; b < 5; ++b)
     {
@@ -98,8 +101,8 @@ void ModuleScope::drawClarity (juce::Graphics& g, juce::Rectangle<float> area, j
         disc (g, marker, 2.0f, c.withAlpha (0.9f));
     }
     // The axis ends under the plot, where neither the sensitivity line nor its caption reaches.
-    text (g, "500", { x + 3.0f, y + h + 1.0f, 34.0f, 12.0f }, 7.5f, muted.withAlpha (0.7f), J::centredLeft);
-    text (g, "16k", { x + w - 42.0f, y + h + 1.0f, 38.0f, 12.0f }, 7.5f, muted.withAlpha (0.7f), J::centredRight);
+    text (g, "500", { x + at::captionSide, y + h + cl::endTop, cl::lowWidth, at::labelHeight }, 7.5f, muted.withAlpha (0.7f), J::centredLeft);
+    text (g, "16k", { x + w - cl::highFromEnd, y + h + cl::endTop, cl::highWidth, at::labelHeight }, 7.5f, muted.withAlpha (0.7f), J::centredRight);
 }
 
 void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
@@ -120,7 +123,7 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
         vLine (g, x + f * gw, y, y + h, grid);
         vLine (g, x3 + f * w3, y, y + h, grid);
     }
-    text (g, "GONIO", { x + 3.0f, y + 1.0f, 42.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
+    text (g, "GONIO", { x + at::captionSide, y + at::captionTop, st::gonioCaptionWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
 
     // Mid up, side across: 0.509112 is the mid/side factor 0.7071 times a display gain of 0.72.
     const float gx = x + gw / 2.0f;
@@ -143,14 +146,14 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
         g.setColour (c.withAlpha (0.55f));
         g.strokePath (trace (1, 256), juce::PathStrokeType (1.3f));
     }
-    text (g, "M", { gx - 8.0f, y + 1.0f, 16.0f, 12.0f }, 7.0f, muted.withAlpha (0.6f), J::centred);
-    text (g, "S", { x + 3.0f, cy - 6.0f, 14.0f, 12.0f }, 7.0f, muted.withAlpha (0.6f), J::centredLeft);
+    text (g, "M", { gx - st::axisHalfWidth, y + at::captionTop, st::axisWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.6f), J::centred);
+    text (g, "S", { x + at::captionSide, cy - at::labelHeight / 2.0f, st::sideWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.6f), J::centredLeft);
 
-    text (g, "TAPE", { xm + 3.0f, y + 1.0f, 40.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
-    text (g, "WIDTH", { xm + wm - 56.0f, y + 1.0f, 52.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredRight, 0.1f);
+    text (g, "TAPE", { xm + at::captionSide, y + at::captionTop, st::tapeCaptionWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
+    text (g, "WIDTH", { xm + wm - st::widthFromEnd, y + at::captionTop, st::widthCaptionWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredRight, 0.1f);
     hLine (g, cy, xm, xm + wm, paper.withAlpha (0.1f));
     const float m = p.motion && p.motionAmount > 0.001f ? p.motionAmount * 0.01f : 0.0f;
-    const float amplitude = 1.6f + 15.0f * m;
+    const float amplitude = st::waveRest + st::waveReach * m;
     juce::Path wave;
     for (int j = 0; j <= 64; ++j)
     {
@@ -167,18 +170,18 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
     {
         juce::Path arc;
         // Centred in the tape panel, so the pair brackets the wave and stays out of the goniometer.
-        arc.addCentredArc (xm + wm / 2.0f, cy, 0.52f * h, 0.52f * h, 0.0f, centre - span / 2.0f, centre + span / 2.0f, true);
+        arc.addCentredArc (xm + wm / 2.0f, cy, st::arcShare * h, st::arcShare * h, 0.0f, centre - span / 2.0f, centre + span / 2.0f, true);
         g.strokePath (arc, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
-    text (g, juce::String (juce::roundToInt (p.width)) + "%", { xm + wm / 2.0f - 40.0f, y + h - 15.0f, 80.0f, 12.0f }, 7.0f,
+    text (g, juce::String (juce::roundToInt (p.width)) + "%", { xm + wm / 2.0f - st::percentHalfWidth, y + h - st::percentRow, st::percentWidth, at::labelHeight }, 7.0f,
           paper.withAlpha (0.55f), J::centred);
 
     // The output over the last five seconds under the ceiling, with the hiss as drifting dots.
     const auto levelY = [=] (float db) { return y + juce::jlimit (0.0f, 1.0f, -db / 60.0f) * h; };
     keluStroke (g, historyTrace (outputHistoryDb, x3, w3, levelY), c);
     const float ceilingY = levelY (juce::jlimit (-60.0f, 0.0f, p.ceiling));
-    dashedLine (g, ceilingY, x3, x3 + w3, 4.0f, 8.0f, amber.withAlpha (0.5f));
-    text (g, "CEIL " + juce::String (p.ceiling, 1), { x3 + w3 - 64.0f, ceilingY + 1.0f, 60.0f, 12.0f }, 7.0f,
+    dashedLine (g, ceilingY, x3, x3 + w3, st::ceilingDash, st::ceilingEvery, amber.withAlpha (0.5f));
+    text (g, "CEIL " + juce::String (p.ceiling, 1), { x3 + w3 - st::ceilFromEnd, ceilingY + at::captionTop, st::ceilWidth, at::labelHeight }, 7.0f,
           amber.withAlpha (0.85f), J::centredRight, 0.06f);
 
     // New dots ten times a second of animation time.
@@ -188,10 +191,10 @@ void ModuleScope::drawStereo (juce::Graphics& g, juce::Rectangle<float> area, ju
     for (int j = 0; j < dots; ++j)
     {
         const float u = random.nextFloat(), vv = random.nextFloat();
-        disc (g, { x3 + u * w3, y + 0.8f * vv * h }, 1.6f, paper.withAlpha (0.03f + 0.08f * (float) j / 60.0f));
+        disc (g, { x3 + u * w3, y + st::hissReach * vv * h }, 1.6f, paper.withAlpha (0.03f + 0.08f * (float) j / 60.0f));
     }
-    text (g, "OUTPUT", { x3 + 3.0f, y + h - 13.0f, 50.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
-    text (g, "HISS", { x3 + w3 - 36.0f, y + h - 13.0f, 32.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredRight, 0.1f);
+    text (g, "OUTPUT", { x3 + at::captionSide, y + h - at::footRow, st::outputCaptionWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.1f);
+    text (g, "HISS", { x3 + w3 - st::hissFromEnd, y + h - at::footRow, st::hissWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredRight, 0.1f);
 }
 
 void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c)
@@ -214,7 +217,7 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
 
     // The LFO's shape at its depth and direction, with the playhead where it is now.
     const float depth = p.lfoDepth * 0.01f, sign = depth < 0.0f ? -1.0f : 1.0f;
-    const float amplitude = juce::jmin (std::abs (depth), 1.0f) * h * 0.36f;
+    const float amplitude = juce::jmin (std::abs (depth), 1.0f) * h * md::lfoReach;
     const bool lfoActive = modulatorActive (p.lfoDepth);
     juce::Path shape;
     for (int j = 0; j <= 64; ++j)
@@ -224,29 +227,29 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
         j == 0 ? shape.startNewSubPath (pt) : shape.lineTo (pt);
     }
     const auto label = muted.withAlpha (0.85f);
-    const Label lfoOff { "OFF", { x + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, J::centred, 0.12f };
+    const Label lfoOff { "OFF", { x + pw / 2.0f - md::offHalfWidth, cy - md::offHalfHeight, md::offWidth, md::offHeight }, 7.0f, J::centred, 0.12f };
     if (lfoActive)
         keluStroke (g, shape, c);
     else
     {
         // Flat at this depth: drawn as a straight line, broken under "OFF".
-        const auto off = lfoOff.ink().expanded (4.0f, 0.0f);
+        const auto off = lfoOff.ink().expanded (md::offRoom, 0.0f);
         hLine (g, cy, x, off.getX(), paper.withAlpha (0.18f));
         hLine (g, cy, off.getRight(), x + pw, paper.withAlpha (0.18f));
     }
     const float head = x + finite (v.lfoPhase.load(), 0.0f, 1.0f) * pw;
-    vLine (g, head, y + 1.0f, yb - 18.0f, c.withAlpha (0.5f));
+    vLine (g, head, y + md::playheadTop, yb - md::playheadBottom, c.withAlpha (0.5f));
     const juce::Point<float> dot { head, cy - sign * (finite (v.lfoValue.load(), 0.0f, 1.0f) - 0.5f) * amplitude };
     disc (g, dot, 11.0f, c.withAlpha ((0.5f + 0.5f * std::sin (2.9f * t)) * 0.25f + 0.15f));
     disc (g, dot, 4.0f, c);
 
-    text (g, itemName (param::lfoShape, p.lfoShape).toUpperCase(), { x + 3.0f, yb - 31.0f, 90.0f, 12.0f }, 7.0f, label,
+    text (g, itemName (param::lfoShape, p.lfoShape).toUpperCase(), { x + at::captionSide, yb - md::lfoRow, md::shapeWidth, at::labelHeight }, 7.0f, label,
           J::centredLeft, 0.08f);
-    text (g, itemName (param::lfoRate, p.lfoRate).toUpperCase(), { x + 80.0f, yb - 31.0f, 70.0f, 12.0f }, 7.0f, label,
+    text (g, itemName (param::lfoRate, p.lfoRate).toUpperCase(), { x + md::rateSide, yb - md::lfoRow, md::rateWidth, at::labelHeight }, 7.0f, label,
           J::centredLeft, 0.08f);
     text (g, arrow + itemName (param::lfoTarget, p.lfoTarget).toUpperCase() + " " + depthText (p.lfoDepth) + "%",
-          { x + pw - 220.0f, yb - 31.0f, 216.0f, 12.0f }, 7.0f, paper.withAlpha (lfoActive ? 0.8f : 0.4f), J::centredRight, 0.06f);
-    text (g, "LFO", { x + 3.0f, y + 1.0f, 26.0f, 12.0f }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.12f);
+          { x + pw - md::routeFromEnd, yb - md::lfoRow, md::routeWidth, at::labelHeight }, 7.0f, paper.withAlpha (lfoActive ? 0.8f : 0.4f), J::centredRight, 0.06f);
+    text (g, "LFO", { x + at::captionSide, y + at::captionTop, md::lfoCaptionWidth, at::labelHeight }, 7.0f, muted.withAlpha (0.75f), J::centredLeft, 0.12f);
     if (! lfoActive)
         lfoOff.draw (g, label);
 
@@ -262,18 +265,18 @@ void ModuleScope::drawMod (juce::Graphics& g, juce::Rectangle<float> area, juce:
         thinStroke (g, envelope, paper.withAlpha (0.18f));
     // The sensitivity line sweeps the whole panel: it leaves room for every label it meets.
     const Label route { arrow + itemName (param::envTarget, p.envTarget).toUpperCase() + " " + depthText (p.envDepth) + "%",
-                        { xe + 44.0f, y + 1.0f, pw - 48.0f, 12.0f },
+                        { xe + md::envRouteSide, y + at::captionTop, pw - md::envRouteTrim, at::labelHeight },
                         7.0f,
                         J::centredRight,
                         0.06f };
-    const Label env { "ENV", { xe + 3.0f, y + 1.0f, 28.0f, 12.0f }, 7.0f, J::centredLeft, 0.12f };
+    const Label env { "ENV", { xe + at::captionSide, y + at::captionTop, md::envCaptionWidth, at::labelHeight }, 7.0f, J::centredLeft, 0.12f };
     const Label times { "ATK " + juce::String (juce::roundToInt (p.envAttack)) + "ms   REL " + juce::String (juce::roundToInt (p.envRelease)) + "ms",
-                        { xe + 3.0f, yb - 28.0f, pw - 60.0f, 12.0f },
+                        { xe + at::captionSide, yb - md::timesRow, pw - md::timesTrim, at::labelHeight },
                         7.0f,
                         J::centredLeft,
                         0.08f };
-    const Label envOff { "OFF", { xe + pw / 2.0f - 20.0f, cy - 8.0f, 40.0f, 16.0f }, 7.0f, J::centred, 0.12f };
-    dashedLine (g, yb - juce::jlimit (0.0f, 1.0f, p.envSensitivity * 0.01f) * h, xe, xe + pw, 6.0f, 12.0f, sage.withAlpha (0.38f),
+    const Label envOff { "OFF", { xe + pw / 2.0f - md::offHalfWidth, cy - md::offHalfHeight, md::offWidth, md::offHeight }, 7.0f, J::centred, 0.12f };
+    dashedLine (g, yb - juce::jlimit (0.0f, 1.0f, p.envSensitivity * 0.01f) * h, xe, xe + pw, at::sensDash, at::sensEvery, sage.withAlpha (0.38f),
                 { route.ink(), env.ink(), times.ink(), envActive ? juce::Rectangle<float>() : envOff.ink() });
 
     route.draw (g, paper.withAlpha (envActive ? 0.8f : 0.4f));
