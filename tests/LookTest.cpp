@@ -81,7 +81,7 @@ TEST (Look, ButtonsWithoutARoleShowOnlyHoverAndPress)
 TEST (Look, ComboTextScalesOnce)
 {
     kelu::KeluLook look;
-    look.textScale = 1.5f;
+    look.setTextScale (1.5f);
     juce::ComboBox box;
     box.setSize (200, 26);
     juce::Label label;

@@ -214,7 +214,7 @@ TEST_F (Panel, RefreshMirrorsTheProcessor)
     EXPECT_EQ (control (panel::safety.name).getButtonText(), "SAFETY OFF");
     EXPECT_TRUE (control (panel::characters[2].name).getToggleState() && ! control (panel::characters[0].name).getToggleState());
     EXPECT_TRUE (control (panel::palettes[1].name).getToggleState() && ! control (panel::palettes[0].name).getToggleState());
-    EXPECT_EQ (look().paletteIndex, 1);
+    EXPECT_EQ (look().paletteIndex(), 1);
 
     EXPECT_EQ (control (panel::copy.name).getButtonText(), juce::String::fromUTF8 ("A\xe2\x86\x92"
                                                                                    "B"));
@@ -254,7 +254,7 @@ TEST_F (Panel, ButtonsActOnTheProcessor)
     EXPECT_TRUE (control (panel::characters[1].name).getToggleState());
     click (control (panel::palettes[2].name));
     EXPECT_EQ (raw ("palette"), 2.0f);
-    EXPECT_EQ (look().paletteIndex, 2);
+    EXPECT_EQ (look().paletteIndex(), 2);
     click (control (panel::bypass.name));
     EXPECT_EQ (raw ("bypass"), 1.0f);
     click (control (panel::bypass.name));

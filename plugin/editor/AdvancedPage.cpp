@@ -146,7 +146,7 @@ std::optional<std::pair<juce::String, float>> AdvancedPage::reductionReadout() c
 
 void AdvancedPage::paint (juce::Graphics& g)
 {
-    const ScopedPaintTextScale textScale (dynamic_cast<const KeluLook&> (getLookAndFeel()).textScale);
+    const ScopedPaintTextScale textScale (dynamic_cast<const KeluLook&> (getLookAndFeel()).textScale());
     text (g, "Click a value to type   /   Shift-drag for fine control", panel::cardHint.area(), 9.5f, muted.withAlpha (0.8f),
           J::centredLeft);
     if (const auto readout = reductionReadout())

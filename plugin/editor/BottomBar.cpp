@@ -87,7 +87,7 @@ juce::String BottomBar::impactText() const { return "IMPACT " + scene::loudnessT
 
 void BottomBar::paint (juce::Graphics& g)
 {
-    const ScopedPaintTextScale scope (dynamic_cast<const KeluLook&> (getLookAndFeel()).textScale);
+    const ScopedPaintTextScale scope (dynamic_cast<const KeluLook&> (getLookAndFeel()).textScale());
     text (g, mixText(), panel::mixValue.area(), 10.0f, paper.withAlpha (0.8f), J::centredLeft);
     text (g, outputText(), panel::outputValue.area(), 10.0f, paper.withAlpha (0.8f), J::centredLeft);
 

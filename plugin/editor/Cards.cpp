@@ -45,7 +45,7 @@ namespace
     float lookTextScale (const juce::Component& c, float otherwise)
     {
         if (auto* look = dynamic_cast<const KeluLook*> (&c.getLookAndFeel()))
-            return look->textScale;
+            return look->textScale();
         return otherwise;
     }
 } // namespace

@@ -35,7 +35,7 @@ public:
     // and meters whose values changed (the scope repaints itself in refresh when its data moved).
     void repaintWhatMoved();
     void setTextScale (float scale);
-    float getTextScale() const noexcept { return look.textScale; }
+    float getTextScale() const noexcept { return look.textScale(); }
     void setVisualTime (double seconds);
     double getVisualTime() const noexcept { return visualTime; }
     void showPage (bool advanced);

@@ -32,7 +32,7 @@ void KeluAudioProcessorEditor::Content::selectGroup (int group)
 
 void KeluAudioProcessorEditor::Content::setTextScale (float scale)
 {
-    look.textScale = scale;
+    look.setTextScale (scale);
     advanced.setTextScale (scale);
     bottom.setTextScale (scale);
     // Controls kept as images are drawn again at the new scale.

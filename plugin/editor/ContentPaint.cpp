@@ -20,6 +20,6 @@ kelu::scene::Scene KeluAudioProcessorEditor::Content::currentScene() const
 
 void KeluAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
-    const kelu::ScopedPaintTextScale textScale (look.textScale);
+    const kelu::ScopedPaintTextScale textScale (look.textScale());
     backgroundLayers.paint (g, currentScene(), grain, logo);
 }

@@ -8,9 +8,9 @@ void KeluAudioProcessorEditor::Content::refresh()
 {
     lendLookToCornerResizer (&look); // the window makes its resizer after the content
     const int palette = (int) processor.rawValue (kelu::param::palette);
-    if (look.paletteIndex != palette)
+    if (look.paletteIndex() != palette)
         main.paletteChanged();
-    look.paletteIndex = palette;
+    look.setPaletteIndex (palette);
 
     headerBar.refresh();
     main.refresh();

@@ -123,9 +123,9 @@ void KeluLook::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseO
 
 KeluLook::~KeluLook() = default;
 
-juce::Font KeluLook::getPopupMenuFont() { return font (14.0f * textScale); }
+juce::Font KeluLook::getPopupMenuFont() { return font (14.0f * textScale()); }
 
-juce::Font KeluLook::getComboBoxFont (juce::ComboBox&) { return font (11.5f * textScale); }
+juce::Font KeluLook::getComboBoxFont (juce::ComboBox&) { return font (11.5f * textScale()); }
 
 void KeluLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
@@ -135,7 +135,7 @@ void KeluLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 
 juce::Font KeluLook::getLabelFont (juce::Label& label)
 {
-    return label.getFont().withHeight (label.getFont().getHeight() * textScale);
+    return label.getFont().withHeight (label.getFont().getHeight() * textScale());
 }
 
 juce::Label* KeluLook::createSliderTextBox (juce::Slider& slider)
@@ -165,7 +165,7 @@ juce::TextLayout KeluLook::tooltipLayout (const juce::String& tip) const
     juce::AttributedString string;
     string.setJustification (juce::Justification::left);
     string.setWordWrap (juce::AttributedString::byWord);
-    string.append (tip, font (13.0f * textScale), findColour (juce::TooltipWindow::textColourId));
+    string.append (tip, font (13.0f * textScale()), findColour (juce::TooltipWindow::textColourId));
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (string, look::tooltipLineWidth);
     return layout;

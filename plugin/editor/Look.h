@@ -114,13 +114,20 @@ public:
 
     void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 
-    int paletteIndex = 0;
-    float textScale = 1.0f;
+    // The palette the look colours with, and the factor of every text size it gives.
+    int paletteIndex() const noexcept { return palette; }
+    void setPaletteIndex (int index) noexcept { palette = index; }
+    float textScale() const noexcept { return textFactor; }
+    void setTextScale (float scale) noexcept { textFactor = scale; }
 
     // A tooltip's text as the look sizes its box and draws it, and where in a box of a size it
     // is drawn.
     juce::TextLayout tooltipLayout (const juce::String& text) const;
     static juce::Rectangle<float> tooltipTextArea (const juce::TextLayout& layout, int width, int height);
+
+private:
+    int palette = 0;
+    float textFactor = 1.0f;
 };
 
 } // namespace kelu

@@ -128,7 +128,7 @@ namespace
 
 void KeluLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
 {
-    const ScopedPaintTextScale scale (textScale);
+    const ScopedPaintTextScale scale (textScale());
     const auto bounds = button.getLocalBounds().toFloat();
     const juce::Rectangle<float> box (bounds.getX() + look::outlineInset, bounds.getY() + look::outlineInset,
                                       juce::jmax (bounds.getWidth() - 2.0f * look::outlineInset, 0.0f),
@@ -201,7 +201,7 @@ void KeluLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool
     if (role == "power" || role == "motion" || role == "palette" || role == "gear" || role == "undo" || role == "redo")
         return; // their icons are complete
 
-    const ScopedPaintTextScale scale (textScale);
+    const ScopedPaintTextScale scale (textScale());
     const bool small = role == "tab" || role == "group" || role == "pill" || role == "ab";
     const float size = role == "arrow" ? 20.0f : small ? 10.5f
                                                        : 12.0f;

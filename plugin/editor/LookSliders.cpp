@@ -41,7 +41,7 @@ namespace
 
 void KeluLook::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int, juce::ComboBox& box)
 {
-    const ScopedPaintTextScale scale (textScale);
+    const ScopedPaintTextScale scale (textScale());
     const bool active = box.isMouseOver (true) || box.isPopupActive();
     const float inset = at::outlineInset;
     const float w = juce::jmax ((float) width - 2.0f * inset, 0.0f), h = juce::jmax ((float) height - 2.0f * inset, 0.0f);
@@ -91,12 +91,12 @@ void KeluLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int
 void KeluLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float,
                                  juce::Slider& slider)
 {
-    const ScopedPaintTextScale scale (textScale);
+    const ScopedPaintTextScale scale (textScale());
     const juce::Point<float> c { (float) x + (float) width * 0.5f, (float) y + (float) height * 0.5f };
     const float r = (float) juce::jmin (width, height) * 0.5f - at::knobInset; // the body
     const float arcRadius = r + at::arcGap;
 
-    const auto accent = colours::paletteAccent (paletteIndex);
+    const auto accent = colours::paletteAccent (paletteIndex());
     const auto value = accent.interpolatedWith (amber, juce::jlimit (0.0f, 1.0f, 0.78f * sliderPos));
     const float angle = knobSweep * sliderPos + knobStart;
 

@@ -82,7 +82,7 @@ void MainPage::paint (juce::Graphics& g)
 {
     using colours::muted;
     const auto& look = dynamic_cast<const KeluLook&> (getLookAndFeel());
-    const ScopedPaintTextScale textScale (look.textScale);
+    const ScopedPaintTextScale textScale (look.textScale());
     const auto accent = accentColour();
 
     const bool off = bypassed();

@@ -155,7 +155,7 @@ void ModuleScope::collectLive (std::vector<double>& out) const
 void ModuleScope::paint (juce::Graphics& g)
 {
     const auto* look = dynamic_cast<const KeluLook*> (&getLookAndFeel());
-    const ScopedPaintTextScale scale (look != nullptr ? look->textScale : paintTextScale);
+    const ScopedPaintTextScale scale (look != nullptr ? look->textScale() : paintTextScale);
     paintScope (g);
 }
 
