@@ -12,8 +12,18 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$@"
 fi
+if [ $# -ne 2 ]; then
+    echo "usage: scripts/compare-snapshots.sh BEFORE-kelu-snapshot AFTER-kelu-snapshot" >&2
+    exit 2
+fi
 before="$1"
 after="$2"
+for tool in "$before" "$after"; do
+    if [ ! -x "$tool" ]; then
+        echo "compare-snapshots: $tool is not an executable kelu-snapshot" >&2
+        exit 2
+    fi
+done
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
