@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Content.h"
+#include "Look.h"
 #include "PluginProcessor.h"
 #include "hosting/DemoMaterial.h"
 #include "hosting/RepaintRecorder.h"
@@ -124,6 +125,40 @@ void editorTick (benchmark::State& state, Situation situation, float scale, int 
     state.SetLabel (std::to_string (image.getWidth()) + "x" + std::to_string (image.getHeight()));
 }
 
+// A luminous trace as the scopes draw it, 240 units wide, into an opaque image at a pixel
+// scale: `keluStroke`, against the reference of its three layers stroked by the renderer itself
+// (the same regions, each an outline the renderer builds and fills). A jagged trace is an
+// output history of 120 points with peaks up to 40 units apart; a smooth one, a curve of 81.
+void luminousTrace (benchmark::State& state, bool jagged, bool reference, float scale)
+{
+    juce::Path path;
+    juce::Random random (7);
+    const int points = jagged ? 120 : 81;
+    for (int i = 0; i < points; ++i)
+    {
+        const float x = 10.0f + 240.0f * (float) i / (float) (points - 1);
+        const float y = jagged ? 60.0f + 40.0f * random.nextFloat() : 60.0f + 30.0f * std::sin (0.08f * (float) i);
+        i == 0 ? path.startNewSubPath (x, y) : path.lineTo (x, y);
+    }
+    juce::Image image (juce::Image::RGB, juce::roundToInt (260.0f * scale), juce::roundToInt (120.0f * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const auto colour = juce::Colour (0xffb8c9a0);
+    for (auto _ : state)
+    {
+        if (! reference)
+        {
+            kelu::keluStroke (g, path, colour);
+            continue;
+        }
+        for (const auto& [width, alpha] : { std::pair { 7.0f, 0.06f }, { 3.0f, 0.18f }, { 1.4f, 0.9f } })
+        {
+            g.setColour (colour.withAlpha (alpha));
+            g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+    }
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -140,6 +175,15 @@ int main (int argc, char** argv)
                 const auto page = group < 0 ? std::string ("main") : "advanced/group:" + std::to_string (group);
                 const auto name = std::string ("EditorTick/") + word + "/" + page + (scale == 1.0f ? "/scale:1.0" : "/scale:1.5");
                 benchmark::RegisterBenchmark (name.c_str(), editorTick, situation, scale, group)->Unit (benchmark::kMillisecond);
+            }
+
+    for (const bool jagged : { true, false })
+        for (const float scale : { 1.0f, 1.5f })
+            for (const bool reference : { true, false })
+            {
+                const auto name = std::string ("LuminousTrace/") + (jagged ? "jagged" : "smooth") + (scale == 1.0f ? "/scale:1.0/" : "/scale:1.5/")
+                                  + (reference ? "three strokes" : "keluStroke");
+                benchmark::RegisterBenchmark (name.c_str(), luminousTrace, jagged, reference, scale)->Unit (benchmark::kMicrosecond);
             }
 
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // The look's font rules, shared drawing functions, fonts of its own and tooltips.
 #include "Look.h"
 #include "LookGeometry.h"
+#include "TraceGlow.h"
 
 #include "ValueBox.h"
 
@@ -77,11 +78,14 @@ void paintKelu (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour col
 
 void keluStroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
-    const std::pair<float, float> strokes[] = { { 7.0f, 0.06f }, { 3.0f, 0.18f }, { 1.4f, 0.9f } }; // width, alpha
-    for (const auto& [width, alpha] : strokes)
+    const GlowLayer wide { 7.0f, 0.06f }, middle { 3.0f, 0.18f }, core { 1.4f, 0.9f };
+    // A jagged trace (an output history) as coverage columns; any other path as three strokes.
+    if (paintTraceGlow (g, path, colour, { wide, middle, core }))
+        return;
+    for (const auto layer : { wide, middle, core })
     {
-        g.setColour (colour.withAlpha (alpha));
-        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (colour.withAlpha (layer.alpha));
+        g.strokePath (path, juce::PathStrokeType (layer.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
 

@@ -112,12 +112,15 @@ void ModuleScope::repaintChanged()
 juce::RectangleList<int> ModuleScope::liveArea() const
 {
     const auto bounds = getLocalBounds();
+    const auto plot = panel::scopeplot::plotArea (outline (bounds.toFloat()));
+    if (group == group::stereo) // live inside its plot alone: the heading row above it stands
+        return plot.expanded (panel::scopeplot::liveReach).getSmallestIntegerContainer().getIntersection (bounds);
     if (group != 0)
         return bounds;
     // Each reaching the scope's right end: the renderer rounds a shape cut by the right end of
     // what it repaints a little differently there, and nothing is cut there but the scope.
     juce::RectangleList<int> areas;
-    const auto [riders, focus] = driveLiveArea (panel::scopeplot::plotArea (outline (bounds.toFloat())));
+    const auto [riders, focus] = driveLiveArea (plot);
     for (const auto& area : { riders, focus })
         areas.addWithoutMerging (area.getSmallestIntegerContainer().withRight (bounds.getRight()).getIntersection (bounds));
     return areas;

@@ -23,6 +23,10 @@ inline juce::Rectangle<float> plotArea (juce::Rectangle<float> outline) noexcept
              outline.getHeight() - (plotTop + plotBottom) };
 }
 
+// How far a picture's live drawing may reach outside the plot: a luminous trace along the
+// plot's edge, its widest stroke (7) half out, and a pixel of its soft edge.
+inline constexpr float liveReach = 4.5f;
+
 // A picture's small labels: a row `labelHeight` tall, captions `captionTop` below a panel's top
 // and `captionSide` in from its side.
 inline constexpr float labelHeight = 12.0f, captionTop = 1.0f, captionSide = 3.0f;
