@@ -1,5 +1,5 @@
 // The glow of a trace: the stroke's stretch in each sampled column, its coverage of each pixel,
-// and the layers over one another in one image.
+// and the layers over one another in one image, placed band by band.
 #include "TraceGlow.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The wide, faint layers of a luminous trace (a polyline going steadily rightwards), found
-// column by column and placed as one image: the renderer's own stroke of such a trace pays for
+// column by column and placed as images: the renderer's own stroke of such a trace pays for
 // every place the stroke overlaps itself on every scanline, and a wide stroke of a jagged
 // trace overlaps itself everywhere.
 #pragma once
