@@ -88,13 +88,12 @@ namespace
         lowest.assign ((size_t) columns.count, -std::numeric_limits<float>::infinity());
         float* const __restrict top = highest.data();
         float* const __restrict bottom = lowest.data();
-        const float first = (float) columns.first + 0.5f, spacing = columns.spacing;
         for (const auto centre : points)
         {
             const auto [from, to] = columns.between (centre.x - r, centre.x + r);
             for (int j = from; j < to; ++j)
             {
-                const float dx = (first + (float) j) * spacing - centre.x;
+                const float dx = columns.x (j) - centre.x;
                 const float half = std::sqrt (std::fabs (r * r - dx * dx)); // below zero only by rounding, at the very ends
                 top[j] = std::min (top[j], centre.y - half);
                 bottom[j] = std::max (bottom[j], centre.y + half);
@@ -110,7 +109,7 @@ namespace
                 const auto [from, to] = columns.between (side.x, side.x + d.x);
                 for (int j = from; j < to; ++j)
                 {
-                    const float y = side.y + ((first + (float) j) * spacing - side.x) * slope;
+                    const float y = side.y + (columns.x (j) - side.x) * slope;
                     top[j] = std::min (top[j], y);
                     bottom[j] = std::max (bottom[j], y);
                 }
@@ -205,6 +204,7 @@ namespace
     void drawCovered (juce::Graphics& g, const juce::Image& image, const Strip& strip, const juce::AffineTransform& toPixels)
     {
         constexpr int drawCost = 1000;
+        const auto fromPixels = toPixels.inverted();
         const auto rows = [&] (int x) { return std::max (0, strip.endRow[(size_t) x] - strip.firstRow[(size_t) x]); };
         for (int x0 = 0; x0 < strip.width;)
         {
@@ -228,7 +228,7 @@ namespace
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.setOpacity (1.0f); // an image is drawn at the current colour's opacity
             g.drawImageTransformed (image.getClippedImage (band), juce::AffineTransform::translation ((float) (strip.left + x0), (float) (strip.top + first))
-                                                                      .followedBy (toPixels.inverted()));
+                                                                      .followedBy (fromPixels));
             x0 = x;
         }
     }
