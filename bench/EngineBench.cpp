@@ -1,7 +1,7 @@
 // What the engine costs over an 8x oversampler: CPU seconds per second of audio at 48 kHz
 // stereo, for the default setting and a heavy setting in 512-sample blocks, the default setting
-// in blocks of 8 and of 1, the engine's own oversampler and the framework's (the reference, up
-// and down with nothing in between), followed by the ratios that matter: the engine and its
+// in blocks of 8 and of 1, the engine's own oversampler (also in blocks of 8 and of 1) and the
+// framework's (the reference, up and down with nothing in between), followed by the ratios that matter: the engine and its
 // oversampler against the framework's oversampler, and small blocks against large ones.
 #include <benchmark/benchmark.h>
 
@@ -149,6 +149,8 @@ struct Case
 const Case cases[] = {
     { "Oversampler8x", blockSize, runFrameworkOversampler },
     { "OwnOversampler8x", blockSize, runOwnOversampler },
+    { "OwnOversampler8x/block:8", 8, runOwnOversampler },
+    { "OwnOversampler8x/block:1", 1, runOwnOversampler },
     { "EngineDefaults", blockSize, [] (benchmark::State& s, int b) { runEngine (s, defaults(), b); } },
     { "EngineHeavy", blockSize, [] (benchmark::State& s, int b) { runEngine (s, heavy(), b); } },
     { "EngineDefaults/block:8", 8, [] (benchmark::State& s, int b) { runEngine (s, defaults(), b); } },
@@ -231,5 +233,7 @@ int main (int argc, char** argv)
     ratio ("engine, heavy / framework's oversampler", "EngineHeavy", "Oversampler8x");
     ratio ("engine, defaults, per sample: blocks of 8 / of 512", "EngineDefaults/block:8", "EngineDefaults");
     ratio ("engine, defaults, per sample: blocks of 1 / of 512", "EngineDefaults/block:1", "EngineDefaults");
+    ratio ("own oversampler, per sample: blocks of 8 / of 512", "OwnOversampler8x/block:8", "OwnOversampler8x");
+    ratio ("own oversampler, per sample: blocks of 1 / of 512", "OwnOversampler8x/block:1", "OwnOversampler8x");
     return 0;
 }
