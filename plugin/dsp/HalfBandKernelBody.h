@@ -9,9 +9,7 @@
 // bit, and so does the engine after it, whose heavier settings would otherwise amplify the
 // smallest rounding difference far above the float noise floor. Fewer than W outputs left
 // over take a whole vector step into a scratch block (the lines have W samples to spare after
-// their end), of which only those outputs are kept. A kernel given a half-width vector H takes
-// W outputs left over as two of those, so that four sums, not two, are in flight, as a small
-// host block's first stage needs.
+// their end), of which only those outputs are kept.
 #pragma once
 
 #include "HalfBandKernels.h"
@@ -99,16 +97,13 @@ namespace
             }
     }
 
-    template <typename V, typename H = V>
+    template <typename V>
     void upKernel (const UpArgs& a) noexcept
     {
         constexpr int W = V::width;
         int i = 0;
         for (; i + 2 * W <= a.n; i += 2 * W)
             upStep<V, 2> (a, i, a.out, 0);
-        if constexpr (2 * H::width == W)
-            for (; i + W <= a.n; i += W)
-                upStep<H, 2> (a, i, a.out, 0);
         for (; i + W <= a.n; i += W)
             upStep<V, 1> (a, i, a.out, 0);
         if (const int left = a.n - i; left > 0)
@@ -122,16 +117,13 @@ namespace
         }
     }
 
-    template <typename V, typename H = V>
+    template <typename V>
     void downKernel (const DownArgs& a) noexcept
     {
         constexpr int W = V::width;
         int i = 0;
         for (; i + 2 * W <= a.n; i += 2 * W)
             downStep<V, 2> (a, i, a.out, 0);
-        if constexpr (2 * H::width == W)
-            for (; i + W <= a.n; i += W)
-                downStep<H, 2> (a, i, a.out, 0);
         for (; i + W <= a.n; i += W)
             downStep<V, 1> (a, i, a.out, 0);
         if (const int left = a.n - i; left > 0)

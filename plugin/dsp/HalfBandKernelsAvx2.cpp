@@ -12,8 +12,6 @@ namespace kelu::halfband
 {
 namespace
 {
-    #include "HalfBandSse2Vector.h"
-
     struct Avx2Vector
     {
         using T = __m256;
@@ -35,7 +33,7 @@ namespace
     };
 } // namespace
 
-const Kernels avx2Kernels { &upKernel<Avx2Vector, Sse2Vector>, &downKernel<Avx2Vector, Sse2Vector> };
+const Kernels avx2Kernels { &upKernel<Avx2Vector>, &downKernel<Avx2Vector> };
 
 } // namespace kelu::halfband
 

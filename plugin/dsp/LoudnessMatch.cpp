@@ -41,7 +41,7 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
     constexpr int span = 64;
     double ratioDb[span];
     bool measured[span];
-    float gainDb[span];
+    float gainExponent[span]; // the gains as powers of ten
 
     // The filters' states as vectors of the four lanes.
     using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
@@ -96,13 +96,13 @@ KELU_WIDE_VECTOR_CLONES void LoudnessMatch::processBlock (const ChainBlock& bloc
             appliedDb = (float) ((double) ((1.0f - chunkFrames[j].bypass) * chunkFrames[j].gainMatch * fade) * correctionDb);
             if (appliedDb == 0.0f)
                 appliedDb = 0.0f; // never publish -0
-            gainDb[j] = appliedDb;
+            gainExponent[j] = appliedDb / 20.0f;
         }
 
         // A correction of 0 dB gives a gain of exactly 1, which leaves the samples as they are.
         for (int j = 0; j < count; ++j)
         {
-            const float gain = fastmath::exp10 (gainDb[j] / 20.0f);
+            const float gain = fastmath::exp10 (gainExponent[j]);
             out[j].left *= gain;
             out[j].right *= gain;
         }
