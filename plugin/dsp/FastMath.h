@@ -101,16 +101,11 @@ inline float log10 (float x) noexcept
     const float e = (float) ((int32_t) (scaled >> 23) - 127 - (23 & subnormal) - aboveRootTwo);
     const float f = bitsToFloat (((scaled & 0x007fffffu) | 0x3f800000u) - (0x00800000u & (uint32_t) aboveRootTwo)) - 1.0f;
 
-    const float z = f * f;
-    float p = 7.0376836292e-2f;
-    p = p * f - 1.1514610310e-1f;
-    p = p * f + 1.1676998740e-1f;
-    p = p * f - 1.2420140846e-1f;
-    p = p * f + 1.4249322787e-1f;
-    p = p * f - 1.6668057665e-1f;
-    p = p * f + 2.0000714765e-1f;
-    p = p * f - 2.4999993993e-1f;
-    p = p * f + 3.3333331174e-1f;
+    // P in Estrin's form, as in tanh: a short block's loop is one vector, whose time is this chain's length.
+    const float z = f * f, z2 = z * z, z4 = z2 * z2;
+    const float p = ((3.3333331174e-1f - 2.4999993993e-1f * f) + z * (2.0000714765e-1f - 1.6668057665e-1f * f))
+                    + z2 * ((1.4249322787e-1f - 1.2420140846e-1f * f) + z * (1.1676998740e-1f - 1.1514610310e-1f * f))
+                    + z4 * 7.0376836292e-2f;
     const float y = p * f * z - 0.5f * z; // ln(1 + f) - f
 
     constexpr float log10OfEHead = 4.3359375e-1f, log10OfETail = 7.00731903251827651129e-4f;
@@ -144,12 +139,9 @@ inline float exp10 (float x) noexcept
     const float k = (held * 3.32192809f + 12582912.0f) - 12582912.0f;       // round (x log2(10)) by the 1.5 x 2^23 shift
     const float r = (held - k * 3.00781250e-1f) - k * 2.48745663981195213739e-4f;
 
-    float p = 2.063216740311022e-1f;
-    p = p * r + 5.420251702225484e-1f;
-    p = p * r + 1.171292686296281f;
-    p = p * r + 2.034649854009453f;
-    p = p * r + 2.650948748208892f;
-    p = p * r + 2.302585167056758f;
+    const float r2 = r * r; // P in Estrin's form, as in log10
+    const float p = (2.302585167056758f + 2.650948748208892f * r) + r2 * (2.034649854009453f + 1.171292686296281f * r)
+                    + (r2 * r2) * (5.420251702225484e-1f + 2.063216740311022e-1f * r);
     const float tenToR = 1.0f + r * p;
 
     // 2^k in two halves, so that k = 128 (10^38.6 rounds there) still has a normal factor.
