@@ -1,8 +1,9 @@
 // What the engine costs over an 8x oversampler: CPU seconds per second of audio at 48 kHz
 // stereo, for the default setting and a heavy setting in 512-sample blocks, the default setting
 // in blocks of 8 and of 1, the engine's own oversampler (also in blocks of 8 and of 1) and the
-// framework's (the reference, up and down with nothing in between), followed by the ratios that matter: the engine and its
-// oversampler against the framework's oversampler, and small blocks against large ones.
+// framework's (the reference, up and down with nothing in between), followed by the ratios
+// that matter: the engine and its oversampler against the framework's oversampler, and small
+// blocks against large ones.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -26,7 +26,8 @@ struct GlowLayer
 // Why a column is enough: where the trace is a function of x, every column meets the stroke in
 // one unbroken stretch (the trace crosses each height between two of its points within reach),
 // from the highest to the lowest point that any piece's capsule reaches in that column. A
-// pixel's coverage is the share of it those stretches cover, over eight columns across it.
+// pixel's coverage is the share of it those stretches cover, over 4 to 16 columns across it
+// (more for a brighter layer).
 bool paintTraceGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, std::initializer_list<GlowLayer> layers);
 
 } // namespace kelu
