@@ -3,10 +3,16 @@
 // A user types into a card's value box with XTEST; what the plug-in takes is read from jalv's
 // dump of the plug-in's messages to its editor.
 //
+// Every JACK server on a machine registers in one table in /dev/shm with room for eight, and a
+// server that does not end cleanly keeps its row; a server whose name is new never takes a dead
+// row back. So the server and jalv run where they can, in a mount namespace with a /dev/shm of
+// their own that goes with them, and otherwise under a name of this run's own.
+//
 // Runs on a test display (under Xvfb, with or without a window manager); skips without jalv.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,17 +90,27 @@ TEST (JalvEditor, ValueBoxTakesTypedValuesAndTheHostGetsTheKeyboardBack)
 
     const juce::File bundle (KELU_LV2_BUNDLE);
     ASSERT_TRUE (bundle.getChildFile ("manifest.ttl").existsAsFile());
-    const auto dump = juce::File::createTempFile ("jalv-dump");
-    const auto server = "kelu-test-" + juce::String ((int) getpid());
-    const auto env = "env JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=" + server + " LV2_PATH="
-                     + bundle.getParentDirectory().getFullPathName().quoted() + " ";
-    Background jack ("exec " + env + "jackd --no-realtime -d dummy -r 48000 -p 512 > /dev/null 2>&1");
-    Background jalv (env + "jack_wait -w -t 20 > /dev/null && " + env + "stdbuf -oL jalv.gtk3 --dump --no-menu " + pluginUri + " > " + dump.getFullPathName().quoted() + " 2>&1");
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelu-jalv", "");
+    ASSERT_TRUE (dir.createDirectory());
+    const juce::ScopeGuard removeDir { [&] { dir.deleteRecursively(); } };
+    const auto dump = dir.getChildFile ("dump.txt"), serverLog = dir.getChildFile ("jackd.txt"), script = dir.getChildFile ("host.sh");
+    // The server is the process that is ended (it leaves the process group it starts in, so only
+    // a signal of its own reaches it); jalv starts beside it once it answers.
+    ASSERT_TRUE (script.replaceWithText (
+        "export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=kelu-test-" + juce::String ((int) getpid())
+            + " LV2_PATH=" + bundle.getParentDirectory().getFullPathName().quoted() + "\n"
+            + "(jack_wait -w -t 20 > /dev/null 2>&1 && exec stdbuf -oL jalv.gtk3 --dump --no-menu " + pluginUri + " > "
+            + dump.getFullPathName().quoted() + " 2>&1) &\nexec jackd --no-realtime -d dummy -r 48000 -p 512 > " + serverLog.getFullPathName().quoted() + " 2>&1\n",
+        false, false, "\n"));
+    const juce::String ownShm = "unshare --map-root-user --mount sh -c 'mount -t tmpfs kelu-jack /dev/shm && exec sh \"$0\"' ";
+    const auto privateShm = std::system ((ownShm + "/dev/null > /dev/null 2>&1").toRawUTF8()) == 0;
+    Background hostProcesses ("exec " + (privateShm ? ownShm : juce::String ("sh ")) + script.getFullPathName().quoted());
 
     // jalv's window, and in it the plug-in's: the innermost window at its centre.
     unsigned long host = 0;
     ASSERT_TRUE (eventually ([&] { return (host = input.findWindowNamed ("KELU")) != 0 && ! input.screenBounds (host).isEmpty(); }, 30000))
-        << "jalv shows no KELU window: " << dump.loadFileAsString().substring (0, 400);
+        << "jalv shows no KELU window (" << (privateShm ? "private" : "shared") << " /dev/shm)\n"
+        << "jackd: " << serverLog.loadFileAsString().getLastCharacters (400) << "\njalv: " << dump.loadFileAsString().substring (0, 400);
     unsigned long plugin = 0;
     ASSERT_TRUE (eventually ([&] {
         plugin = input.windowAt (input.screenBounds (host).getCentre());
@@ -131,7 +147,6 @@ TEST (JalvEditor, ValueBoxTakesTypedValuesAndTheHostGetsTheKeyboardBack)
         EXPECT_TRUE (input.isInside (input.focusedWindow(), host) || input.isInside (host, input.focusedWindow()))
             << "the host's window has not got the keyboard back";
     }
-    dump.deleteFile();
 }
 
 } // namespace
