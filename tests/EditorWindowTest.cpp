@@ -132,6 +132,50 @@ TEST_F (EditorWindow, DraggedSizesAreStoredOnceSettled)
     }
 }
 
+// The corner's drag keeps the layout's proportions, but a host may keep its window as it is
+// and answer the size the drag asked for with its own, while the button is still held (jalv
+// does, through the LV2 wrapper): the editor then takes the host's size, and the whole content
+// is shown in it, not a window's width of it cut off at the right.
+TEST_F (EditorWindow, ACornerDragThatTheHostAnswersWithItsOwnSizeLeavesTheContentWhole)
+{
+    auto editor = open (1.0f);
+    const juce::Rectangle<int> hostSize (1040, 800);
+    editor->setBoundsConstrained (hostSize);
+    ASSERT_EQ (editor->getBounds(), hostSize);
+    ASSERT_NE (editor->resizableCorner, nullptr);
+    auto& corner = *editor->resizableCorner;
+    ASSERT_TRUE (corner.isVisible());
+    ASSERT_EQ (corner.getBounds().getBottomRight(), hostSize.getBottomRight());
+
+    auto* peer = hostWindow->getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::int64 time = 1000;
+    const auto press = corner.getLocalBounds().getCentre();
+    const auto send = [&] (juce::Point<int> offset, juce::ModifierKeys mods) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, hostWindow->getLocalPoint (&corner, press + offset).toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time += 50);
+    };
+    const auto down = juce::ModifierKeys::leftButtonModifier;
+    send ({}, {});
+    send ({}, down);
+    for (const auto offset : { juce::Point<int> { -16, -16 }, juce::Point<int> { -40, -30 }, juce::Point<int> { 30, 20 } })
+    {
+        SCOPED_TRACE (offset.toString().toStdString());
+        send (offset, down);
+        const auto asked = editor->getBounds();
+        EXPECT_NEAR ((double) asked.getWidth() / asked.getHeight(), KeluAudioProcessorEditor::aspectRatio, 0.002) << asked.toString();
+        EXPECT_NE (asked, hostSize);
+
+        editor->setBoundsConstrained (hostSize);
+        EXPECT_EQ (editor->getBounds(), hostSize);
+        const auto shown = editor->getContent().getBoundsInParent(); // through its scale
+        EXPECT_TRUE (hostSize.contains (shown)) << shown.toString();
+        EXPECT_FLOAT_EQ (editor->getContent().getTransform().mat00, 1.0f);
+    }
+    send ({ 30, 20 }, {});
+    EXPECT_EQ (editor->getBounds(), hostSize);
+}
+
 TEST_F (EditorWindow, AnimationTimeFollowsTapeMotionInSteps)
 {
     auto editor = open (1.0f);

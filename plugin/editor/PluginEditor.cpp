@@ -2,6 +2,8 @@
 // the 24 Hz timer (storing a dragged size, animation time, refresh) and the public controls.
 #include "PluginEditor.h"
 
+#include <utility>
+
 #include "Content.h"
 #include "PluginProcessor.h"
 #include "Look.h"
@@ -31,9 +33,11 @@ KeluAudioProcessorEditor::KeluAudioProcessorEditor (KeluAudioProcessor& p, Clock
     constrainer.setSizeLimits (scaled (layoutWidth, minScale), scaled (layoutHeight, minScale), scaled (layoutWidth, maxScale),
                                scaled (layoutHeight, maxScale));
     constrainer.setFixedAspectRatio (aspectRatio);
-    constrainer.userIsDragging = [this] { return resizableCorner != nullptr && resizableCorner->isMouseButtonDown(); };
     setConstrainer (&constrainer);
-    setResizable (true, true);
+    setResizable (true, false);
+    resizableCorner = std::make_unique<Corner> (*this, constrainer); // placed and shown as the framework's own
+    juce::Component::addChildComponent (*resizableCorner);
+    resizableCorner->setAlwaysOnTop (true);
 
     const auto settings = processor.getUiSettings().sanitised();
     processor.setUiSettings (settings, false);
@@ -60,7 +64,9 @@ void KeluAudioProcessorEditor::Constrainer::checkBounds (juce::Rectangle<int>& b
                                                          const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
                                                          bool right)
 {
-    if (userIsDragging && userIsDragging())
+    // Only the size the corner's drag asks for keeps the proportions; a host's answer to it, even
+    // one given from within the drag's own resize, is the host's.
+    if (std::exchange (cornerSetsSize, false))
     {
         juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
         return;

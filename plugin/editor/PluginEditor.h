@@ -50,12 +50,28 @@ private:
     // The size limits and the layout's proportions for the user's drag on the corner; a size the
     // host sets is only kept within the limits, since the content shows itself at any proportions
     // (the framework's wrappers would otherwise change the host's size and cut the window off).
+    // That holds for a host's answer that arrives while the corner is held, too.
     class Constrainer : public juce::ComponentBoundsConstrainer
     {
     public:
-        std::function<bool()> userIsDragging;
+        bool cornerSetsSize = false; // the next size checked is the one the corner's drag asks for
         void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
                           bool top, bool left, bool bottom, bool right) override;
+    };
+
+    // The framework's corner resizer, which tells the constrainer when a size is its drag's.
+    class Corner : public juce::ResizableCornerComponent
+    {
+    public:
+        Corner (juce::Component& editor, Constrainer& c) : juce::ResizableCornerComponent (&editor, &c), constrainer (c) {}
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            const juce::ScopedValueSetter<bool> dragging (constrainer.cornerSetsSize, true);
+            juce::ResizableCornerComponent::mouseDrag (e);
+        }
+
+    private:
+        Constrainer& constrainer;
     };
 
     void setSizeForScale (float scale);
