@@ -6,7 +6,8 @@
 // Every JACK server on a machine registers in one table in /dev/shm with room for eight, and a
 // server that does not end cleanly keeps its row; a server whose name is new never takes a dead
 // row back. So the server and jalv run where they can, in a mount namespace with a /dev/shm of
-// their own that goes with them, and otherwise under a name of this run's own.
+// their own that goes with them, and otherwise under a name of the test display's, which no
+// other run uses at the same time and the next run on that display takes back.
 //
 // Runs on a test display (under Xvfb, with or without a window manager); skips without jalv.
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ TEST (JalvEditor, ValueBoxTakesTypedValuesAndTheHostGetsTheKeyboardBack)
     // The server is the process that is ended (it leaves the process group it starts in, so only
     // a signal of its own reaches it); jalv starts beside it once it answers.
     ASSERT_TRUE (script.replaceWithText (
-        "export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=kelu-test-" + juce::String ((int) getpid())
+        "export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=kelu-test-"
+            + juce::String (std::getenv ("DISPLAY")).retainCharacters ("0123456789.")
             + " LV2_PATH=" + bundle.getParentDirectory().getFullPathName().quoted() + "\n"
             + "(jack_wait -w -t 20 > /dev/null 2>&1 && exec stdbuf -oL jalv.gtk3 --dump --no-menu " + pluginUri + " > "
             + dump.getFullPathName().quoted() + " 2>&1) &\nexec jackd --no-realtime -d dummy -r 48000 -p 512 > " + serverLog.getFullPathName().quoted() + " 2>&1\n",
