@@ -38,10 +38,26 @@ protected:
 
     float storedScale() const { return processor.getUiSettings().scale; }
 
+    // A mouse event on the editor's corner resizer, `offset` from its centre, through the
+    // window's peer as the display delivers it.
+    void cornerEvent (KeluAudioProcessorEditor& editor, juce::Point<int> offset, bool held)
+    {
+        ASSERT_NE (editor.resizableCorner, nullptr);
+        auto& corner = *editor.resizableCorner;
+        ASSERT_TRUE (corner.isVisible());
+        auto* peer = hostWindow->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = hostWindow->getLocalPoint (&corner, corner.getLocalBounds().getCentre() + offset).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                held ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, eventTime += 50);
+    }
+
     kelu::UiSettingsInMemory settingsFile;
     KeluAudioProcessor processor { settingsFile };
     std::unique_ptr<juce::Component> hostWindow;
     double nowMs = 1000.0;
+    juce::int64 eventTime = 1000;
 };
 
 TEST_F (EditorWindow, OpensAtTheStoredSize)
@@ -143,25 +159,14 @@ TEST_F (EditorWindow, ACornerDragThatTheHostAnswersWithItsOwnSizeLeavesTheConten
     editor->setBoundsConstrained (hostSize);
     ASSERT_EQ (editor->getBounds(), hostSize);
     ASSERT_NE (editor->resizableCorner, nullptr);
-    auto& corner = *editor->resizableCorner;
-    ASSERT_TRUE (corner.isVisible());
-    ASSERT_EQ (corner.getBounds().getBottomRight(), hostSize.getBottomRight());
+    ASSERT_EQ (editor->resizableCorner->getBounds().getBottomRight(), hostSize.getBottomRight());
 
-    auto* peer = hostWindow->getPeer();
-    ASSERT_NE (peer, nullptr);
-    juce::int64 time = 1000;
-    const auto press = corner.getLocalBounds().getCentre();
-    const auto send = [&] (juce::Point<int> offset, juce::ModifierKeys mods) {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, hostWindow->getLocalPoint (&corner, press + offset).toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time += 50);
-    };
-    const auto down = juce::ModifierKeys::leftButtonModifier;
-    send ({}, {});
-    send ({}, down);
+    cornerEvent (*editor, {}, false);
+    cornerEvent (*editor, {}, true);
     for (const auto offset : { juce::Point<int> { -16, -16 }, juce::Point<int> { -40, -30 }, juce::Point<int> { 30, 20 } })
     {
         SCOPED_TRACE (offset.toString().toStdString());
-        send (offset, down);
+        cornerEvent (*editor, offset, true);
         const auto asked = editor->getBounds();
         EXPECT_NEAR ((double) asked.getWidth() / asked.getHeight(), KeluAudioProcessorEditor::aspectRatio, 0.002) << asked.toString();
         EXPECT_NE (asked, hostSize);
@@ -172,8 +177,24 @@ TEST_F (EditorWindow, ACornerDragThatTheHostAnswersWithItsOwnSizeLeavesTheConten
         EXPECT_TRUE (hostSize.contains (shown)) << shown.toString();
         EXPECT_FLOAT_EQ (editor->getContent().getTransform().mat00, 1.0f);
     }
-    send ({ 30, 20 }, {});
+    cornerEvent (*editor, { 30, 20 }, false);
     EXPECT_EQ (editor->getBounds(), hostSize);
+}
+
+// A size the corner's drag sets is the user's, also right after the window opened, when a
+// resize is otherwise taken for the host's answer to the size the editor asked for.
+TEST_F (EditorWindow, ACornerDragRightAfterOpeningIsStored)
+{
+    auto editor = open (0.85f);
+    cornerEvent (*editor, {}, false);
+    cornerEvent (*editor, {}, true);
+    cornerEvent (*editor, { 104, 76 }, true);
+    cornerEvent (*editor, { 104, 76 }, false);
+    const float shown = editor->getContent().getTransform().mat00;
+    EXPECT_NEAR (shown, 0.95f, 0.01f);
+    for (double t = 1040.0; t <= 2600.0; t += 40.0)
+        tickAt (*editor, t);
+    EXPECT_NEAR (storedScale(), shown, 1e-6f);
 }
 
 TEST_F (EditorWindow, AnimationTimeFollowsTapeMotionInSteps)

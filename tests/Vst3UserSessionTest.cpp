@@ -321,6 +321,40 @@ TEST_F (Vst3UserSession, ValueBoxesTakeTypedValuesAndGiveTheKeyboardBack)
     }
 }
 
+// The corner at the window's lower right: a drag resizes the plug-in's window, and the host's
+// around it, in the layout's proportions and with the content whole; the window opens again at
+// the size it was left at once that has stood still, and a drag back shrinks it again.
+TEST_F (Vst3UserSession, TheCornerResizesTheWindowInItsProportions)
+{
+    auto window = open (*plugin);
+    ASSERT_NE (window->getEditor(), nullptr);
+    const auto opened = window->getEditor()->getBounds();
+    const auto dragCorner = [&] (juce::Point<int> offset) {
+        SCOPED_TRACE (offset.toString().toStdString());
+        auto& editor = *window->getEditor();
+        const auto before = editor.getBounds();
+        const auto corner = editor.getScreenBounds().getBottomRight() - juce::Point<int> (5, 5);
+        input.drag (corner, corner + offset);
+        EXPECT_TRUE (eventually ([&] { return std::abs (editor.getWidth() - before.getWidth() - offset.x) < 40; }))
+            << "the corner's drag gave " << editor.getBounds().toString();
+        XInput::settle (200); // the drag's last events
+        const auto after = editor.getBounds();
+        EXPECT_NEAR ((double) after.getWidth() / after.getHeight(), KeluAudioProcessorEditor::aspectRatio, 0.003) << after.toString();
+        EXPECT_EQ (window->getLocalBounds(), after) << "the host's window follows";
+        const auto centre = at (*window, { 0, 0, KeluAudioProcessorEditor::layoutWidth, KeluAudioProcessorEditor::layoutHeight });
+        EXPECT_EQ (input.screenBounds (input.windowAt (centre)).withZeroOrigin(), after.withZeroOrigin()) << "the plug-in's own window";
+        XInput::settle (700); // a size is stored once it has stood still for half a second
+        return after;
+    };
+
+    const auto grown = dragCorner ({ 104, 76 });
+    window.reset();
+    window = open (*plugin);
+    EXPECT_EQ (window->getEditor()->getBounds(), grown);
+    dragCorner ({ -104, -76 });
+    EXPECT_LE (std::abs (window->getEditor()->getWidth() - opened.getWidth()), 2);
+}
+
 // The host closes the plug-in's window while its preset menu, a card's list, the save dialog or
 // the interface menu is open: the window goes at once, nothing is chosen or written, and the plug-in opens again.
 TEST_F (Vst3UserSession, ClosingWithAMenuOrTheDialogOpen)

@@ -139,9 +139,11 @@ void KeluAudioProcessorEditor::resized()
     publishSizeLimits(); // the framework wrote over them while it sized the window
 
     // The user's resize (a drag on the corner or the host's frame) is stored once it settles; the
-    // host's answer to a size asked for is not.
+    // host's answer to a size asked for is not. Whatever happens while the corner is held is the
+    // user's doing, however soon after such a request.
     const double sinceRequest = clock() - sizeRequestMs;
-    const bool hostAnswer = sinceRequest >= 0.0 && sinceRequest < hostAnswerMs;
+    const bool cornerHeld = resizableCorner != nullptr && resizableCorner->isMouseButtonDown();
+    const bool hostAnswer = ! cornerHeld && sinceRequest >= 0.0 && sinceRequest < hostAnswerMs;
     if (! hostAnswer && std::abs (s - processor.getUiSettings().scale) > scaleTolerance)
         scalePersistPending = true;
 }
